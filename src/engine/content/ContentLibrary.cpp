@@ -52,6 +52,7 @@ public:
         }
         ReadFields();
         ResolveReferences();
+        Validate();
         return roots;
     }
 
@@ -63,6 +64,7 @@ public:
         try {
             ReadFields();
             ResolveReferences();
+            Validate();
         } catch (...) {
             library_.partial_.erase(name);
             throw;
@@ -211,6 +213,7 @@ private:
         Component* c;
         if (typeName == "Transform") Fail(who, "every object has its Transform already: use position, rotation, scale");
         c = GameObjectAccess::Attach(object, type->Create(), *type);
+        built_.push_back({c, who});
         QueueFields(*c, cj, who, /*skipType=*/true);
     }
 
@@ -253,6 +256,7 @@ private:
                 }
             }
             if (!found) Fail(who, "override \"" + key + "\": the template's object has no " + typeName);
+            built_.push_back({found, who});
             if (!it->is_object()) Fail(who, "override \"" + key + "\" must be an object of fields");
             QueueFields(*found, *it, who, false);
         }
@@ -279,7 +283,16 @@ private:
         pending_.clear();
     }
 
+    void Validate() {
+        for (const auto& [component, who] : built_) {
+            const std::string problem = component->ValidateContent();
+            if (!problem.empty()) Fail(who, component->typeInfo().name() + ": " + problem);
+        }
+        built_.clear();
+    }
+
     ContentLibrary& library_;
+    std::vector<std::pair<Component*, std::string>> built_;
     std::filesystem::path file_;
     std::string fileName_;
     std::map<std::string, Object*> ids_;

@@ -67,6 +67,11 @@ public:
     bool IsInvoking() const;
     bool IsInvoking(std::string_view method) const;
 
+    /// Checked by the loader once every reference of the file is resolved: a non-empty text is
+    /// a content error for this component (e.g. a UI binding naming an operation its target
+    /// does not have). Must not touch other objects' state.
+    virtual std::string ValidateContent() const { return ""; }
+
     // Callbacks. Public so that the frame loop and the physics module can call them; game code
     // overrides them and never calls them directly.
     virtual void Awake() {}

@@ -159,7 +159,10 @@ private:
         } else {
             object = std::make_unique<GameObject>(id.empty() ? "GameObject" : id);
         }
-        if (!id.empty()) ids_[id] = object.get();
+        if (!id.empty()) {
+            ids_[id] = object.get();
+            GameObjectAccess::SetContentId(*object, id);
+        }
 
         if (j.contains("name")) {
             if (!j["name"].is_string()) Fail(who, "\"name\" must be a text");

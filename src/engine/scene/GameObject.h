@@ -107,6 +107,8 @@ public:
 
     /// The path of names from the root of the hierarchy ("Canvas/Pause/Button").
     std::string Path() const;
+    /// The "id" the object had in its content file, or "" (spawned copies, objects made in code).
+    const std::string& contentId() const { return contentId_; }
 
 private:
     friend class World;
@@ -126,6 +128,7 @@ private:
     void SetHierarchyActive(bool active);
 
     std::string name_;
+    std::string contentId_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
@@ -148,6 +151,7 @@ public:
         parent.AdoptChild(std::move(child));
     }
     static void SetActiveSelfQuietly(GameObject& o, bool active) { o.activeSelf_ = active; }
+    static void SetContentId(GameObject& o, std::string id) { o.contentId_ = std::move(id); }
     static void SetEnabledQuietly(Component& c, bool enabled);
 };
 

@@ -564,7 +564,7 @@ bool World::LoadSceneNow(std::string_view name, std::string* error) {
     if (!ResolveSceneName(name, index, err) ||
         !BuildScene(std::string(name), index, content_->ScenePath(std::string(name)), scene, err)) {
         if (error) *error = err;
-        Log::Error(err);
+        else Log::Error(err);
         return false;
     }
     SwapInScene(std::move(scene));
@@ -577,7 +577,7 @@ bool World::LoadSceneFileNow(const std::filesystem::path& file, std::string* err
     const std::string name = file.stem().string();
     if (!BuildScene(name, project_->SceneIndex(name), file, scene, err)) {
         if (error) *error = err;
-        Log::Error(err);
+        else Log::Error(err);
         return false;
     }
     SwapInScene(std::move(scene));

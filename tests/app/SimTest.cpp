@@ -74,7 +74,7 @@ TEST_F(Sim, TraceHasOneLinePerFrameWithClocksWatchAndLog) {
     EXPECT_EQ(frames[0]["scene"], "Walk");
     EXPECT_NEAR(frames[59]["time"].get<double>(), 1.0, 1e-9);
     EXPECT_EQ(frames[59]["timeScale"], 1.0);
-    // D is held for frames 1..30 (0.5 s falls in frame 30): 30 frames of 1/60 s at 1 unit/s.
+    // D is held for frames 1..30 (the release at 0.5 s applies to frame 31): 0.5 s at 1 unit/s.
     EXPECT_NEAR(frames[59]["watch"]["w"]["position"][0].get<double>(), 0.5, 1e-4);
     EXPECT_EQ(frames[0]["watch"]["Hidden"]["active"], false);
     EXPECT_TRUE(frames[0]["watch"]["nothing"].is_null());

@@ -152,13 +152,11 @@ bool ParseArgs(const std::vector<std::string>& argv, Args& a, std::string& error
     return true;
 }
 
-/// The frame (1-based) in which an action takes effect: a time t falls in the first frame that
-/// reaches it.
+/// The frame (1-based) in which an action takes effect: the frame that starts at or after its
+/// time, so `0 press D` and `0.5 release D` hold D for exactly 0.5 s of frames.
 long FrameOf(const InputAction& a, double dt) {
     if (a.frame) return *a.frame;
-    const double s = *a.seconds;
-    if (s <= 0) return 1;
-    return std::max(1L, long(std::ceil(s / dt - 1e-9)));
+    return long(std::floor(*a.seconds / dt + 1e-9)) + 1;
 }
 
 nlohmann::json Vec(const engine::Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }

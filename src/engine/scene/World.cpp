@@ -122,10 +122,11 @@ void World::Frame(double unscaledDt) {
     gCurrent = this;
 
     clocks_.frameCount++;
-    const float unscaled = float(std::min(unscaledDt, double(Time::maximumDeltaTime)));
-    clocks_.unscaledDeltaTime = unscaled;
-    clocks_.deltaTime = unscaled * clocks_.timeScale;
-    clocks_.time += clocks_.deltaTime;
+    // Clocks add up in double, so an hour of frames still lands on whole seconds.
+    const double unscaled = std::min(unscaledDt, double(Time::maximumDeltaTime));
+    clocks_.unscaledDeltaTime = float(unscaled);
+    clocks_.deltaTime = float(unscaled * clocks_.timeScale);
+    clocks_.time += unscaled * clocks_.timeScale;
     clocks_.unscaledTime += unscaled;
     clocks_.realtime += unscaledDt;
     if (auto* recording = dynamic_cast<RecordingAudioBackend*>(audio_.get())) recording->SetFrame(clocks_.frameCount);

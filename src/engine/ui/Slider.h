@@ -17,6 +17,8 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
+    /// Whether the player may change it; kept for scene data: the game's sliders are gauges,
+    /// and the UI does not drag sliders.
     bool interactable = true;
     std::vector<UIBinding> onValueChanged;
 

@@ -50,7 +50,8 @@ private:
 class UIWorld : public testing_support::TestWorld {
 protected:
     UIWorld() {
-        world->AddModule(engine::CreateUISystem());
+        // Until every world carries the UI system from the start.
+        if (!world->GetModule<engine::UISystem>()) world->AddModule(engine::CreateUISystem());
         Calls().clear();
     }
 

@@ -331,7 +331,7 @@ int Physics2DWorld::OverlapCircle(const Vector2& point, float radius, uint32_t l
 }
 
 bool Physics2DWorld::CircleCast(const Vector2& origin, float radius, const Vector2& direction, float distance,
-                                uint32_t layerMask, RaycastHit2D& hit) const {
+                                uint32_t layerMask, PhysicsHit2D& hit) const {
     if (!IsFinite(origin) || !IsFinite(direction) || !std::isfinite(radius) || !std::isfinite(distance)) {
         Log::Warning("Physics2DWorld::CircleCast: refused non-finite input; reporting no hit");
         return false;

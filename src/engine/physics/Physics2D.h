@@ -44,7 +44,7 @@ struct ShapeRef2D {
     uint64_t userData = 0;
 };
 
-struct RaycastHit2D {
+struct PhysicsHit2D {
     /// First point of contact on the hit shape's surface.
     Vector2 point;
     /// Unit normal of the hit shape there, pointing toward the cast.
@@ -79,7 +79,7 @@ public:
     /// shape it touches. A shape the circle overlaps at the start is hit at distance 0, so a
     /// distance of 0 is an overlap test (then any direction, even zero, will do).
     bool CircleCast(const Vector2& origin, float radius, const Vector2& direction, float distance,
-                    uint32_t layerMask, RaycastHit2D& hit) const;
+                    uint32_t layerMask, PhysicsHit2D& hit) const;
 
 private:
     struct Shape {

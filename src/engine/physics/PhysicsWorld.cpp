@@ -28,6 +28,8 @@ constexpr float kCollisionContactDistance = 1e-3f;
 constexpr float kMinHalfExtent = 1e-4f;
 /// Angular drag (Bullet damping, per second) of dynamic bodies, as the engine's default.
 constexpr float kAngularDamping = 0.05f;
+/// How far a query with an unlimited distance looks (units).
+constexpr float kUnlimitedReach = 1e6f;
 /// userIndex2 of a body's solid object; trigger objects carry their shape index instead.
 constexpr int kSolidRole = -1;
 
@@ -230,8 +232,10 @@ bool UnitDirection(const Vector3& direction, Vector3& unit) {
     return true;
 }
 
-bool FiniteQuery(const char* where, bool finite, float maxDistance) {
-    if (!finite || !std::isfinite(maxDistance)) {
+/// Checks a query's input and turns its maxDistance into a reach: +infinity (the engine's "no
+/// limit") reaches kUnlimitedReach; NaN, −infinity and negative distances are refused.
+bool QueryReach(const char* where, bool finite, float maxDistance, float& reach) {
+    if (!finite || std::isnan(maxDistance) || maxDistance == -INFINITY) {
         Log::Warning(Text(where, ": refused non-finite input; reporting no hit"));
         return false;
     }
@@ -239,7 +243,15 @@ bool FiniteQuery(const char* where, bool finite, float maxDistance) {
         Log::Warning(Text(where, ": refused a negative distance (", maxDistance, "); reporting no hit"));
         return false;
     }
+    reach = std::min(maxDistance, kUnlimitedReach);
     return true;
+}
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+    return a.type == b.type && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.isTrigger == b.isTrigger &&
+           a.userData == b.userData;
 }
 
 } // namespace
@@ -740,8 +752,8 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    RaycastHit ToHit(const Candidate& c) const {
-        RaycastHit hit;
+    PhysicsHit ToHit(const Candidate& c) const {
+        PhysicsHit hit;
         hit.point = c.hit.point;
         hit.normal = c.hit.normal;
         hit.distance = c.hit.distance;
@@ -1226,6 +1238,11 @@ bool PhysicsWorld::SetShapes(BodyId id, const std::vector<ShapeDesc>& shapes) {
         return false;
     }
     if (!ValidShapes(shapes, "PhysicsWorld::SetShapes")) return false;
+    const Impl::Body& b = impl_->bodies[static_cast<size_t>(slot)];
+    const bool unchanged = b.shapes.size() == shapes.size() &&
+                           std::equal(shapes.begin(), shapes.end(), b.shapes.begin(),
+                                      [](const ShapeDesc& d, const Impl::Shape& s) { return SameShape(d, s.desc); });
+    if (unchanged) return true;
     impl_->Rebuild(static_cast<uint32_t>(slot), shapes);
     return true;
 }
@@ -1238,6 +1255,7 @@ bool PhysicsWorld::SetScale(BodyId id, const Vector3& scale) {
         return false;
     }
     Impl::Body& b = impl_->bodies[static_cast<size_t>(slot)];
+    if (b.scale.x == scale.x && b.scale.y == scale.y && b.scale.z == scale.z) return true;
     b.scale = scale;
     impl_->Rebuild(static_cast<uint32_t>(slot), impl_->ShapeDescs(b));
     return true;
@@ -1322,33 +1340,38 @@ const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return im
 const std::vector<CollisionEvent>& PhysicsWorld::CollisionEvents() const { return impl_->collisionEvents; }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers, RaycastHit& hit) const {
-    if (!FiniteQuery("PhysicsWorld::Raycast", IsFinite(origin) && IsFinite(direction), maxDistance)) return false;
+                           QueryTriggers triggers, PhysicsHit& hit) const {
+    float reach = 0.0f;
+    if (!QueryReach("PhysicsWorld::Raycast", IsFinite(origin) && IsFinite(direction), maxDistance, reach))
+        return false;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return false;
     Impl::Candidate best;
-    if (!impl_->Ray(origin, unit, maxDistance, layerMask, triggers, -1, best, nullptr)) return false;
+    if (!impl_->Ray(origin, unit, reach, layerMask, triggers, -1, best, nullptr)) return false;
     hit = impl_->ToHit(best);
     return true;
 }
 
 int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                             QueryTriggers triggers, std::vector<RaycastHit>& hits) const {
+                             QueryTriggers triggers, std::vector<PhysicsHit>& hits) const {
     hits.clear();
-    if (!FiniteQuery("PhysicsWorld::RaycastAll", IsFinite(origin) && IsFinite(direction), maxDistance)) return 0;
+    float reach = 0.0f;
+    if (!QueryReach("PhysicsWorld::RaycastAll", IsFinite(origin) && IsFinite(direction), maxDistance, reach))
+        return 0;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return 0;
     std::vector<Impl::Candidate> all;
     Impl::Candidate unused;
-    impl_->Ray(origin, unit, maxDistance, layerMask, triggers, -1, unused, &all);
+    impl_->Ray(origin, unit, reach, layerMask, triggers, -1, unused, &all);
     for (const Impl::Candidate& c : all) hits.push_back(impl_->ToHit(c));
     return static_cast<int>(hits.size());
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                              uint32_t layerMask, QueryTriggers triggers, RaycastHit& hit) const {
-    if (!FiniteQuery("PhysicsWorld::SphereCast", IsFinite(origin) && IsFinite(direction) && std::isfinite(radius),
-                     maxDistance))
+                              uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const {
+    float reach = 0.0f;
+    if (!QueryReach("PhysicsWorld::SphereCast", IsFinite(origin) && IsFinite(direction) && std::isfinite(radius),
+                    maxDistance, reach))
         return false;
     if (radius < 0.0f) {
         Log::Warning(Text("PhysicsWorld::SphereCast: refused a negative radius (", radius, "); reporting no hit"));
@@ -1361,15 +1384,17 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     sphere.position = origin;
     sphere.radius = radius;
     Impl::Candidate best;
-    if (!impl_->Sweep(sphere, unit, maxDistance, layerMask, triggers, -1, best, nullptr)) return false;
+    if (!impl_->Sweep(sphere, unit, reach, layerMask, triggers, -1, best, nullptr)) return false;
     hit = impl_->ToHit(best);
     return true;
 }
 
 bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                               float maxDistance, uint32_t layerMask, QueryTriggers triggers, RaycastHit& hit) const {
-    if (!FiniteQuery("PhysicsWorld::CapsuleCast",
-                     IsFinite(point1) && IsFinite(point2) && IsFinite(direction) && std::isfinite(radius), maxDistance))
+                               float maxDistance, uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const {
+    float reach = 0.0f;
+    if (!QueryReach("PhysicsWorld::CapsuleCast",
+                    IsFinite(point1) && IsFinite(point2) && IsFinite(direction) && std::isfinite(radius), maxDistance,
+                    reach))
         return false;
     if (radius < 0.0f) {
         Log::Warning(Text("PhysicsWorld::CapsuleCast: refused a negative radius (", radius, "); reporting no hit"));
@@ -1387,7 +1412,7 @@ bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
         capsule.halfSegment = axis.magnitude() * 0.5f;
     }
     Impl::Candidate best;
-    if (!impl_->Sweep(capsule, unit, maxDistance, layerMask, triggers, -1, best, nullptr)) return false;
+    if (!impl_->Sweep(capsule, unit, reach, layerMask, triggers, -1, best, nullptr)) return false;
     hit = impl_->ToHit(best);
     return true;
 }
@@ -1395,10 +1420,10 @@ bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
 namespace {
 
 bool BoxCastInput(const char* where, const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                  const Quaternion& orientation, float maxDistance, PlacedShape& box) {
+                  const Quaternion& orientation, float maxDistance, PlacedShape& box, float& reach) {
     Quaternion unit;
-    if (!FiniteQuery(where, IsFinite(center) && IsFinite(halfExtents) && IsFinite(direction) && IsFinite(orientation),
-                     maxDistance))
+    if (!QueryReach(where, IsFinite(center) && IsFinite(halfExtents) && IsFinite(direction) && IsFinite(orientation),
+                    maxDistance, reach))
         return false;
     if (halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f) {
         Log::Warning(Text(where, ": refused half extents ", halfExtents, " with a negative component"));
@@ -1419,30 +1444,33 @@ bool BoxCastInput(const char* where, const Vector3& center, const Vector3& halfE
 
 bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                            const Quaternion& orientation, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers, RaycastHit& hit) const {
+                           QueryTriggers triggers, PhysicsHit& hit) const {
     PlacedShape box;
-    if (!BoxCastInput("PhysicsWorld::BoxCast", center, halfExtents, direction, orientation, maxDistance, box))
+    float reach = 0.0f;
+    if (!BoxCastInput("PhysicsWorld::BoxCast", center, halfExtents, direction, orientation, maxDistance, box, reach))
         return false;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return false;
     Impl::Candidate best;
-    if (!impl_->Sweep(box, unit, maxDistance, layerMask, triggers, -1, best, nullptr)) return false;
+    if (!impl_->Sweep(box, unit, reach, layerMask, triggers, -1, best, nullptr)) return false;
     hit = impl_->ToHit(best);
     return true;
 }
 
 int PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                              const Quaternion& orientation, float maxDistance, uint32_t layerMask,
-                             QueryTriggers triggers, std::vector<RaycastHit>& hits) const {
+                             QueryTriggers triggers, std::vector<PhysicsHit>& hits) const {
     hits.clear();
     PlacedShape box;
-    if (!BoxCastInput("PhysicsWorld::BoxCastAll", center, halfExtents, direction, orientation, maxDistance, box))
+    float reach = 0.0f;
+    if (!BoxCastInput("PhysicsWorld::BoxCastAll", center, halfExtents, direction, orientation, maxDistance, box,
+                      reach))
         return 0;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return 0;
     std::vector<Impl::Candidate> all;
     Impl::Candidate unused;
-    impl_->Sweep(box, unit, maxDistance, layerMask, triggers, -1, unused, &all);
+    impl_->Sweep(box, unit, reach, layerMask, triggers, -1, unused, &all);
     for (const Impl::Candidate& c : all) hits.push_back(impl_->ToHit(c));
     return static_cast<int>(hits.size());
 }

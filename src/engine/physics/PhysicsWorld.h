@@ -6,6 +6,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 
@@ -100,7 +101,7 @@ struct ShapeRef {
 };
 
 /// The result of a ray or a swept cast.
-struct RaycastHit {
+struct PhysicsHit {
     /// World point of first contact, on the surface of the shape that was hit.
     Vector3 point;
     /// Unit surface normal of the hit shape at `point`, pointing away from it.
@@ -169,18 +170,7 @@ struct CapsuleDesc {
     bool enabled = true;
 };
 
-/// Which sides a capsule move touched something on (bitmask).
-enum class CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
-
-constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
-    return static_cast<CollisionFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
-    return static_cast<CollisionFlags>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
-constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-/// True when `flags` holds every bit of `flag`.
-constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) { return (flags & flag) == flag; }
+// CollisionFlags (which sides a capsule move touched) comes from PhysicsTypes.h.
 
 /// One shape the capsule ran into during a move.
 struct CapsuleContact {
@@ -274,25 +264,26 @@ public:
     // All go through Bullet's broadphase (cost grows with log n, not n). Directions need not be
     // unit: they are normalised here, and a zero direction finds nothing. A ray ignores shapes
     // that contain its origin; a sweep ignores shapes it overlaps at its start (touching at the
-    // start and moving into a shape is a hit at distance 0). Distances are units.
+    // start and moving into a shape is a hit at distance 0). Distances are units; a maxDistance of
+    // +infinity means no limit. NaN anywhere, −infinity or a negative distance is refused.
 
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                 QueryTriggers triggers, RaycastHit& hit) const;
+                 QueryTriggers triggers, PhysicsHit& hit) const;
     /// Every shape along the ray, nearest first, into `hits` (cleared first). Returns the count.
     int RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                   QueryTriggers triggers, std::vector<RaycastHit>& hits) const;
+                   QueryTriggers triggers, std::vector<PhysicsHit>& hits) const;
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                    uint32_t layerMask, QueryTriggers triggers, RaycastHit& hit) const;
+                    uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const;
     /// point1 and point2 are the centres of the capsule's two end spheres.
     bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                     float maxDistance, uint32_t layerMask, QueryTriggers triggers, RaycastHit& hit) const;
+                     float maxDistance, uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const;
     bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                  const Quaternion& orientation, float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                 RaycastHit& hit) const;
+                 PhysicsHit& hit) const;
     /// Every shape the box runs into, nearest first, into `hits` (cleared first). Returns the count.
     int BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                    const Quaternion& orientation, float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                   std::vector<RaycastHit>& hits) const;
+                   std::vector<PhysicsHit>& hits) const;
     /// Shapes touching or overlapping the sphere, into `out` (cleared first; pass the same
     /// vector every frame and it stops allocating). Ordered by body creation, then shape index.
     int OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggers triggers,

@@ -43,7 +43,9 @@ void GameObject::layer(int value) {
         Log::Error("layer " + std::to_string(value) + " is out of range 0..31 for '" + name_ + "'");
         return;
     }
+    if (layer_ == value) return;
     layer_ = value;
+    if (hasPhysics_ && GameObjectAccess::physicsMoved) GameObjectAccess::physicsMoved(*this);
 }
 
 Scene* GameObject::scene() const {

@@ -127,6 +127,8 @@ private:
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
     void SetHierarchyActive(bool active);
 
+    /// Set by the physics module on objects whose movement it must notice (colliders, bodies).
+    bool hasPhysics_ = false;
     std::string name_;
     std::string contentId_;
     std::string tag_ = "Untagged";
@@ -152,6 +154,11 @@ public:
     }
     static void SetActiveSelfQuietly(GameObject& o, bool active) { o.activeSelf_ = active; }
     static void SetContentId(GameObject& o, std::string id) { o.contentId_ = std::move(id); }
+    static void SetHasPhysics(GameObject& o, bool value) { o.hasPhysics_ = value; }
+    static bool HasPhysics(const GameObject& o) { return o.hasPhysics_; }
+    /// Called when an object with physics moved (also through an ancestor) or changed layer;
+    /// the physics module installs it.
+    static inline void (*physicsMoved)(GameObject&) = nullptr;
     static void SetEnabledQuietly(Component& c, bool enabled);
 };
 

@@ -21,6 +21,9 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
 void Transform::Changed() {
     dirty_ = true;
     ++version_;
+    if (GameObjectAccess::HasPhysics(gameObject()) && GameObjectAccess::physicsMoved) {
+        GameObjectAccess::physicsMoved(gameObject());
+    }
     for (const auto& child : gameObject().children()) child->transform().Changed();
 }
 

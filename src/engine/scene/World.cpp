@@ -13,6 +13,8 @@
 #include "engine/scene/Copy.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/RoutineScheduler.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 namespace {
@@ -830,5 +832,10 @@ bool Time::inFixedTimeStep() {
 } // namespace engine
 
 namespace engine {
-void World::CreateBuiltinModules() {}
+// Physics first: the UI reads pointer events in BeginFrame, physics steps in FixedStep, so the
+// order only matters for modules that share a phase.
+void World::CreateBuiltinModules() {
+    AddModule(std::make_unique<PhysicsSystem>(*this));
+    AddModule(CreateUISystem());
+}
 } // namespace engine

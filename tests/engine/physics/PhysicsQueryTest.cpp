@@ -51,7 +51,7 @@ const Vector3 kNone{};
 /// The contact is a segment or a patch (parallel faces or edges): any point of it will do.
 const Vector3 kAnyPoint{NAN, NAN, NAN};
 
-bool RunCast(const PhysicsWorld& world, const CastCase& c, RaycastHit& hit) {
+bool RunCast(const PhysicsWorld& world, const CastCase& c, PhysicsHit& hit) {
     switch (c.query) {
     case Query::Ray:
         return world.Raycast(c.origin, c.direction, c.maxDistance, kAllPhysicsLayers, QueryTriggers::Collide, hit);
@@ -169,7 +169,7 @@ TEST(PhysicsQueries, CastsAgainstEachShapeFollowTheGeometry) {
         desc.shapes = {c.target};
         desc.shapes[0].userData = 78;
         const BodyId target = world.CreateBody(desc);
-        RaycastHit hit;
+        PhysicsHit hit;
         ASSERT_EQ(RunCast(world, c, hit), c.hits);
         if (!c.hits) continue;
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
@@ -216,9 +216,9 @@ TEST_F(PhysicsQueriesLayeredRow, MasksAndTriggerChoicePickTheFirstHit) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
-        RaycastHit ray;
+        PhysicsHit ray;
         ASSERT_EQ(world_.Raycast({0, 0, 0}, {1, 0, 0}, 20, row.mask, row.triggers, ray), row.hits);
-        RaycastHit sphere;
+        PhysicsHit sphere;
         ASSERT_EQ(world_.SphereCast({0, 0, 0}, 0.25f, {1, 0, 0}, 20, row.mask, row.triggers, sphere), row.hits);
         if (!row.hits) continue;
         EXPECT_EQ(ray.bodyUserData, row.bodyUserData);
@@ -229,7 +229,7 @@ TEST_F(PhysicsQueriesLayeredRow, MasksAndTriggerChoicePickTheFirstHit) {
 }
 
 TEST_F(PhysicsQueriesLayeredRow, AllVariantsReportEveryShapeNearestFirst) {
-    std::vector<RaycastHit> hits;
+    std::vector<PhysicsHit> hits;
     ASSERT_EQ(world_.RaycastAll({0, 0, 0}, {1, 0, 0}, 20, kAllPhysicsLayers, QueryTriggers::Collide, hits), 3);
     EXPECT_EQ(hits[0].bodyUserData, 2u);
     EXPECT_EQ(hits[0].shapeUserData, 20u);
@@ -293,7 +293,7 @@ TEST(PhysicsQueries, DisabledBodiesAndResizedCapsulesAreSeenAsTheyAre) {
     desc.center = {0, 1, 0};
     desc.userData = 9;
     const BodyId capsule = world.CreateCapsuleCharacter(desc);
-    RaycastHit hit;
+    PhysicsHit hit;
     // Height 2 with the centre 1 above the feet: the top is at y = 2.
     ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
@@ -322,13 +322,13 @@ TEST(PhysicsQueries, BadInputIsRefusedWithALogLine) {
     AddStaticBox(world, {0, 0, 0}, {1, 1, 1});
     const float nan = std::nanf("");
     const float inf = INFINITY;
-    RaycastHit hit;
-    std::vector<RaycastHit> hits;
+    PhysicsHit hit;
+    std::vector<PhysicsHit> hits;
     std::vector<ShapeRef> shapes;
     LogCapture log;
     Log::SetStderr(false);
     EXPECT_FALSE(world.Raycast({nan, 0, 0}, {1, 0, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
-    EXPECT_FALSE(world.Raycast({-3, 0, 0}, {1, 0, 0}, inf, kAllPhysicsLayers, QueryTriggers::Collide, hit));
+    EXPECT_FALSE(world.Raycast({-3, 0, 0}, {1, 0, 0}, -inf, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_FALSE(world.SphereCast({-3, 0, 0}, nan, {1, 0, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_FALSE(world.CapsuleCast({-3, 0, 0}, {-3, inf, 0}, 0.2f, {1, 0, 0}, 10, kAllPhysicsLayers,
                                    QueryTriggers::Collide, hit));
@@ -339,8 +339,11 @@ TEST(PhysicsQueries, BadInputIsRefusedWithALogLine) {
     EXPECT_EQ(log.Count("refused"), 7);
     EXPECT_FALSE(world.SphereCast({-3, 0, 0}, -1.0f, {1, 0, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_TRUE(log.Contains("negative radius"));
-    // A zero direction is no error, just nothing to find.
+    // A zero direction is no error, just nothing to find; +infinity is the engine's "no limit".
     log.Clear();
+    EXPECT_TRUE(world.Raycast({-3, 0, 0}, {1, 0, 0}, inf, kAllPhysicsLayers, QueryTriggers::Collide, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    EXPECT_TRUE(world.SphereCast({-3, 0, 0}, 0.25f, {1, 0, 0}, inf, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_FALSE(world.Raycast({-3, 0, 0}, {0, 0, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_FALSE(world.SphereCast({-3, 0, 0}, 0.2f, {0, 0, 0}, 10, kAllPhysicsLayers, QueryTriggers::Collide, hit));
     EXPECT_TRUE(log.lines.empty());

@@ -88,7 +88,9 @@ TEST_F(CameraTrueTest, TheRealPlayerCapsuleSwitchesTheCamerasAsItWalksThrough) {
             EXPECT_TRUE(ZoneCamera()) << "at x = " << x;
             sawZoneCamera = true;
         }
-        if (x < -2.8f || x > 2.8f) EXPECT_TRUE(UsualCamera()) << "at x = " << x;
+        if (x < -2.8f || x > 2.8f) {
+            EXPECT_TRUE(UsualCamera()) << "at x = " << x;
+        }
     }
     EXPECT_TRUE(sawZoneCamera);
 }

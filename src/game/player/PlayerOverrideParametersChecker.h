@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/LayerMask.h"
+#include "game/player/OverrideParameterZone.h"
+
+/// The player's zone probe: every frame, the first zone volume around the player's chest is the
+/// zone it is in; entering and leaving apply and remove the zone's effects.
+class PlayerOverrideParametersChecker final : public engine::Component {
+public:
+    engine::LayerMask layerZoneCheck;
+    bool useOverrideAcc = false;
+    float accGrounedOverride = 0;
+    float velocityDevide = 1;
+    engine::Ref<OverrideParameterZone> currentZone;
+
+    void Update() override;
+
+private:
+    void Enter(OverrideParameterZone& zone);
+    void Leave();
+};

@@ -311,7 +311,13 @@ void World::GoDead(Component& c) {
 // ---- activation --------------------------------------------------------------------------------
 
 void World::OnHierarchyActivated(GameObject& o) {
-    o.activeInHierarchy_ = true;
+    // The whole subtree counts as active before the first callback runs, so an Awake can find
+    // any object that is about to wake with it (as a scene load or a spawn expects).
+    o.SetHierarchyActive(true);
+    RunActivationCallbacks(o);
+}
+
+void World::RunActivationCallbacks(GameObject& o) {
     // Index loops: callbacks may add components or children.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (!o.activeInHierarchy_) return; // a callback deactivated the object
@@ -326,7 +332,7 @@ void World::OnHierarchyActivated(GameObject& o) {
     for (size_t i = 0; i < o.children_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
         GameObject& child = *o.children_[i];
-        if (child.activeSelf_ && !child.activeInHierarchy_) OnHierarchyActivated(child);
+        if (child.activeInHierarchy_) RunActivationCallbacks(child);
     }
 }
 
@@ -545,7 +551,10 @@ void World::SwapInScene(std::unique_ptr<Scene> scene) {
     active_ = std::move(scene);
     const auto roots = active_->GetRootGameObjects();
     for (GameObject* root : roots) {
-        if (Object::Find(root->id()) && root->activeSelf() && !root->activeInHierarchy()) OnHierarchyActivated(*root);
+        if (root->activeSelf()) root->SetHierarchyActive(true);
+    }
+    for (GameObject* root : roots) {
+        if (Object::Find(root->id()) && root->activeInHierarchy()) RunActivationCallbacks(*root);
     }
 }
 

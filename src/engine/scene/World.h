@@ -157,6 +157,8 @@ public:
 
     // ---- lifecycle plumbing used by GameObject, Component and the loader -------------------
     void OnHierarchyActivated(GameObject& object);
+    /// Awake and OnEnable for an object and its descendants whose active flags are already set.
+    void RunActivationCallbacks(GameObject& object);
     void OnHierarchyDeactivated(GameObject& object);
     void OnComponentEnabledChanged(Component& component);
     void OnComponentAdded(Component& component);

@@ -26,17 +26,22 @@ struct MoverHit {
 class MoverEnvironment {
 public:
     virtual ~MoverEnvironment() = default;
-    /// Sweeps the capsule, centred at `centre`, along unit `direction` up to `distance`. Shapes the
-    /// capsule overlaps at the start are ignored.
-    virtual bool Sweep(const Vector3& centre, const Vector3& direction, float distance, MoverHit& hit) = 0;
-    /// The deepest overlap of the capsule centred at `centre`: the unit direction that moves it
-    /// out and how far. False when it overlaps nothing.
-    virtual bool DeepestOverlap(const Vector3& centre, Vector3& normal, float& depth) = 0;
+    /// Sweeps the capsule centred at `centre`, grown by `inflate` all round, along unit
+    /// `direction` up to `distance`. A shape the grown capsule already overlaps at the start is
+    /// swept against the bare capsule instead, so it still blocks; one the bare capsule
+    /// overlaps is ignored.
+    virtual bool Sweep(const Vector3& centre, const Vector3& direction, float distance, float inflate,
+                       MoverHit& hit) = 0;
+    /// The deepest overlap of the capsule centred at `centre`, grown by `inflate` all round: the
+    /// unit direction that moves it out and how far. False when it overlaps nothing.
+    virtual bool DeepestOverlap(const Vector3& centre, float inflate, Vector3& normal, float& depth) = 0;
     /// A ray along unit `direction` (the mover probes the ground under edges with it).
     virtual bool Ray(const Vector3& origin, const Vector3& direction, float distance, MoverHit& hit) = 0;
 };
 
 struct MoverSettings {
+    /// From the capsule's centre down to its lowest point (units).
+    float bottomOffset = 1.0f;
     float skinWidth = 0.08f;
     float stepOffset = 0.3f;
     float slopeLimitDegrees = 45.0f;
@@ -48,9 +53,11 @@ struct MoveOutcome {
     CollisionFlags flags = CollisionFlags::None;
 };
 
-/// Moves a capsule centred at `centre` by `displacement`: pushes it out of overlaps, then lifts
-/// it by the step offset (when it was grounded and moves sideways), moves it sideways with
-/// collide-and-slide, and lowers it again onto the ground. Appends one contact per hit.
+/// Moves a capsule centred at `centre` by `displacement`: pushes it out of overlaps (and back to
+/// a skin from everything), moves it up, sideways with collide-and-slide, and down onto the
+/// ground; when it was grounded and something blocks it sideways, it tries the same lifted by
+/// the step offset and keeps that if it ends higher on walkable ground. Appends one contact per
+/// hit.
 MoveOutcome MoveCapsuleAndSlide(MoverEnvironment& environment, const MoverSettings& settings, const Vector3& centre,
                                 const Vector3& displacement, bool wasGrounded,
                                 std::vector<CapsuleContact>& contacts);

@@ -1022,19 +1022,32 @@ public:
         : impl_(impl), slot_(static_cast<int>(slot)), capsule_(WorldShape(impl.bodies[slot], 0)),
           mask_(impl.layerMasks[impl.bodies[slot].layer]) {}
 
-    bool Sweep(const Vector3& centre, const Vector3& direction, float distance,
+    bool Sweep(const Vector3& centre, const Vector3& direction, float distance, float inflate,
                physics_internal::MoverHit& hit) override {
-        PlacedShape moving = capsule_;
-        moving.position = centre;
+        PlacedShape bare = capsule_;
+        bare.position = centre;
+        PlacedShape grown = bare;
+        grown.radius += inflate;
+        Vector3 min, max;
+        physics_internal::ShapeBounds(grown, min, max);
+        const auto test = [&](const PlacedShape& target, GeomHit& h) {
+            const SweepOutcome outcome = physics_internal::SweepShape(grown, direction, distance, target, h);
+            if (outcome == SweepOutcome::StartsInside)
+                return physics_internal::SweepShape(bare, direction, distance, target, h) == SweepOutcome::Hit;
+            return outcome == SweepOutcome::Hit;
+        };
         Candidate best;
-        if (!impl_.Sweep(moving, direction, distance, mask_, QueryTriggers::Ignore, slot_, best, nullptr)) return false;
+        if (!impl_.Along(centre, direction, distance, min - centre, max - centre, mask_, QueryTriggers::Ignore, slot_,
+                         test, best, nullptr))
+            return false;
         Fill(best, hit);
         return true;
     }
 
-    bool DeepestOverlap(const Vector3& centre, Vector3& normal, float& depth) override {
+    bool DeepestOverlap(const Vector3& centre, float inflate, Vector3& normal, float& depth) override {
         PlacedShape probe = capsule_;
         probe.position = centre;
+        probe.radius += inflate;
         bool found = false;
         depth = 0.0f;
         impl_.Overlapping(probe, mask_, QueryTriggers::Ignore, slot_,
@@ -1533,6 +1546,8 @@ CollisionFlags PhysicsWorld::MoveCapsule(BodyId id, const Vector3& displacement,
     }
     Impl::Character& character = *b.character;
     physics_internal::MoverSettings settings;
+    const PlacedShape& capsule = b.shapes[0].geometry;
+    settings.bottomOffset = capsule.halfSegment + capsule.radius;
     settings.skinWidth = character.desc.skinWidth;
     settings.stepOffset = character.desc.stepOffset;
     settings.slopeLimitDegrees = character.desc.slopeLimit;

@@ -42,7 +42,9 @@ void PlayerOverrideParametersChecker::Enter(OverrideParameterZone& zone) {
     if (zone.isOverridParameter) {
         player->SetOverrideParameter(zone.overrideParameter, true, zone.zone);
         player->SetupParameter();
+        appliedSet_ = true;
     }
+    appliedAcceleration_ = appliedAcceleration_ || zone.isOverrideAcceleration;
     if (zone.isOverrideAcceleration && zone.overrideAcc > 0 && zone.overrideAcc < 1) {
         accGrounedOverride = 1 / zone.overrideAcc;
         useOverrideAcc = true;
@@ -50,23 +52,26 @@ void PlayerOverrideParametersChecker::Enter(OverrideParameterZone& zone) {
     if (zone.canWalkOnThis && player->groundHit.gameObject() != &zone.gameObject()) useOverrideAcc = false;
     velocityDevide = 1;
     if (zone.isOverrideAcceleration && zone.overrideAcc > 1) velocityDevide = 1 / zone.overrideAcc;
-    if (zone.isUseAddForce) player->extraForceSpeed = zone.forceMoveSpeed;
+    if (zone.isUseAddForce) {
+        player->extraForceSpeed = zone.forceMoveSpeed;
+        appliedPush_ = true;
+    }
 }
 
 void PlayerOverrideParametersChecker::Leave() {
     PlayerController* player = ThePlayer();
     OverrideParameterZone* zone = currentZone.get();
     player->ExitZoneEvent();
-    if (zone) {
-        if (zone->isOverridParameter) {
-            player->SetOverrideParameter(zone->overrideParameter, false, ::PlayerState::Ground);
-            player->SetupParameter();
-        }
-        if (zone->isOverrideAcceleration) {
-            useOverrideAcc = false;
-            velocityDevide = 1;
-        }
-        if (zone->isUseAddForce) player->extraForceSpeed = 0;
+    // The zone being left, and any zone walked through on the way in, lose their effects.
+    if (appliedSet_ || (zone && zone->isOverridParameter)) {
+        player->SetOverrideParameter(player->overrideZoneParameter, false, ::PlayerState::Ground);
+        player->SetupParameter();
     }
-    currentZone.Reset();
+    if (appliedAcceleration_ || (zone && zone->isOverrideAcceleration)) {
+        useOverrideAcc = false;
+        velocityDevide = 1;
+    }
+    if (appliedPush_ || (zone && zone->isUseAddForce)) player->extraForceSpeed = 0;
+    appliedSet_ = appliedAcceleration_ = appliedPush_ = false;
+    currentZone = {};
 }

@@ -19,4 +19,11 @@ public:
 private:
     void Enter(OverrideParameterZone& zone);
     void Leave();
+
+    // What the zones entered since the last frame without any zone have applied. Walking from
+    // one zone straight into another keeps the first one's effects; leaving the last zone
+    // undoes them all, so no push or movement set outlives the zones that gave it.
+    bool appliedSet_ = false;
+    bool appliedAcceleration_ = false;
+    bool appliedPush_ = false;
 };

@@ -12,14 +12,16 @@
 namespace sim {
 namespace {
 
-constexpr int kNoLevel = -1; // the home scene and the feature test scene
+constexpr int kNoLevel = -1;  // the home scene and the feature test scene
 constexpr int kLastLevel = 20;
 
-} // namespace
+}  // namespace
 
 void AddGameFrameFields(engine::World& /*world*/, nlohmann::json& frame) {
-    if (GameManager::Instance) frame["gameState"] = GameManager::StateName(GameManager::Instance->gameState);
-    else frame["gameState"] = nullptr;
+    if (GameManager::Instance)
+        frame["gameState"] = GameManager::StateName(GameManager::Instance->gameState);
+    else
+        frame["gameState"] = nullptr;
 }
 
 bool ApplyLevelOption(engine::World& /*world*/, const std::string& value, std::string& error) {
@@ -27,7 +29,8 @@ bool ApplyLevelOption(engine::World& /*world*/, const std::string& value, std::s
     const size_t digitsFrom = (!value.empty() && value[0] == '-') ? 1 : 0;
     const size_t digits = value.size() - digitsFrom;
     bool wellFormed = digits >= 1 && digits <= 2;
-    for (size_t i = digitsFrom; wellFormed && i < value.size(); ++i) wellFormed = value[i] >= '0' && value[i] <= '9';
+    for (size_t i = digitsFrom; wellFormed && i < value.size(); ++i)
+        wellFormed = value[i] >= '0' && value[i] <= '9';
     const int level = wellFormed ? std::stoi(value) : 0;
     if (!wellFormed || level < kNoLevel || level > kLastLevel) {
         error = "the level must be a whole number from -1 to 20 (-1: no level), not \"" + value + "\"";
@@ -41,9 +44,10 @@ namespace {
 
 [[maybe_unused]] const bool kGameTraceRegistered = [] {
     AddTraceExtension(&AddGameFrameFields);
-    AddSimOption({"level", true, "the level being played, -1 to 20 (GlobalValue.levelPlaying)", &ApplyLevelOption});
+    AddSimOption(
+        {"level", true, "the level being played, -1 to 20 (GlobalValue.levelPlaying)", &ApplyLevelOption});
     return true;
 }();
 
-} // namespace
-} // namespace sim
+}  // namespace
+}  // namespace sim

@@ -19,4 +19,4 @@ void AddGameFrameFields(engine::World& world, nlohmann::json& frame);
 /// `error` set for anything else.
 bool ApplyLevelOption(engine::World& world, const std::string& value, std::string& error);
 
-} // namespace sim
+}  // namespace sim

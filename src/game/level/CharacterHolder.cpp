@@ -34,7 +34,8 @@ GameObject* CharacterHolder::GetPickedCharacter() const {
     const int id = GlobalValue::ChooseCharacterID();
     if (id == 0) {
         if (Characters.empty() || !Characters[0]) {
-            Log::Warning("CharacterHolder on '" + gameObject().name() + "': no character template at Characters[0]");
+            Log::Warning("CharacterHolder on '" + gameObject().name() +
+                         "': no character template at Characters[0]");
             return nullptr;
         }
         return &Characters[0]->gameObject();

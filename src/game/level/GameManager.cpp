@@ -37,14 +37,18 @@ constexpr const char* kAdsTag = "Ad";
 /// reset the level first.
 constexpr float kSpawnDelay = 0.1f;
 
-} // namespace
+}  // namespace
 
 const char* GameManager::StateName(GameState state) {
     switch (state) {
-    case GameState::Revive: return "Revive";
-    case GameState::Playing: return "Playing";
-    case GameState::GameOver: return "GameOver";
-    case GameState::Finish: return "Finish";
+        case GameState::Revive:
+            return "Revive";
+        case GameState::Playing:
+            return "Playing";
+        case GameState::GameOver:
+            return "GameOver";
+        case GameState::Finish:
+            return "Finish";
     }
     return "?";
 }
@@ -55,14 +59,16 @@ void GameManager::Awake() {
     Instance = this;
     PlaceAtStartpoint();
     CharacterHolder* holder = FindHolder();
-    if (!holder) return; // a level opened directly: the scene's player is played as placed
+    if (!holder) return;  // a level opened directly: the scene's player is played as placed
     ReplaceScenePlayer(*holder);
 }
 
 void GameManager::PlaceAtStartpoint() {
     GameObject* startpoint = World::Current()->FindObject(kStartpointName);
     if (!startpoint) {
-        Log::Warning("Can't  find the Startpoint on the scene! Please check and make sure it visible on the Scene level!");
+        Log::Warning(
+            "Can't  find the Startpoint on the scene! Please check and make sure it visible on the Scene "
+            "level!");
         return;
     }
     const Vector3 start = startpoint->transform().position();
@@ -131,9 +137,9 @@ void GameManager::MuteMusic(bool mute) {
 // ---- death, revive and finish --------------------------------------------------------------
 
 void GameManager::ShowRevive() {
-    if (gameState == GameState::Revive) return; // a second death report, or a death in a pipe
+    if (gameState == GameState::Revive) return;  // a second death report, or a death in a pipe
     MuteMusic(true);
-    Time::timeScale(1); // ends the slow motion of jump zones, ropes and hints
+    Time::timeScale(1);  // ends the slow motion of jump zones, ropes and hints
     gameState = GameState::Revive;
     RequestReviveInterstitial();
 }
@@ -157,7 +163,8 @@ void GameManager::FinishGame() {
     gameState = GameState::Finish;
     // Finishing the highest unlocked level unlocks the next; an earlier level changes nothing,
     // and the test scene (levelPlaying -1) never unlocks anything.
-    if (GlobalValue::levelPlaying >= GlobalValue::LevelHighest()) GlobalValue::LevelHighest(GlobalValue::LevelHighest() + 1);
+    if (GlobalValue::levelPlaying >= GlobalValue::LevelHighest())
+        GlobalValue::LevelHighest(GlobalValue::LevelHighest() + 1);
     ShowFinishScreen();
     RequestInterstitial();
     if (SoundManager::Instance) SoundManager::PlaySfx(SoundManager::Instance->soundGamefinish);
@@ -195,7 +202,8 @@ const GameObject* GameManager::RespawnSource(PlayerController* current) const {
         Log::Warning("GameManager: " + why + " and no player to respawn");
         return nullptr;
     }
-    Log::Warning("GameManager: " + why + "; respawning a fresh copy of '" + current->gameObject().name() + "'");
+    Log::Warning("GameManager: " + why + "; respawning a fresh copy of '" + current->gameObject().name() +
+                 "'");
     return &current->gameObject();
 }
 

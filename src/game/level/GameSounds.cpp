@@ -34,14 +34,19 @@ enum class Wave { Sine, Square, Triangle };
 
 float WaveAt(Wave wave, float phase) {
     switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
-    case Wave::Triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        case Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Wave::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Wave::Triangle:
+            return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
     }
     return 0.0f;
 }
 
-size_t SampleCount(float seconds) { return size_t(seconds * float(kRate)); }
+size_t SampleCount(float seconds) {
+    return size_t(seconds * float(kRate));
+}
 
 /// A linear attack of `attack` seconds, then a fall that reaches silence at the last sample, so a
 /// clip never ends on a click.
@@ -51,7 +56,7 @@ float Envelope(size_t i, size_t count, float attack) {
     if (t < attack) return t / attack;
     const float rest = length - attack;
     if (rest <= 0) return 1.0f;
-    const float x = (t - attack) / rest; // 0 to 1 over the fall
+    const float x = (t - attack) / rest;  // 0 to 1 over the fall
     return std::exp(-3.0f * x) * (1.0f - x);
 }
 
@@ -97,8 +102,10 @@ Samples SteadyNoise(float seconds, float gain, float smooth, uint32_t seed) {
         const float white = float(state >> 8) / float(1u << 24) * 2.0f - 1.0f;
         filtered = smooth * filtered + (1.0f - smooth) * white;
         float edge = 1.0f;
-        if (i < fade) edge = float(i) / float(fade);
-        else if (count - i < fade) edge = float(count - i) / float(fade);
+        if (i < fade)
+            edge = float(i) / float(fade);
+        else if (count - i < fade)
+            edge = float(count - i) / float(fade);
         out[i] = gain * edge * filtered;
     }
     return out;
@@ -115,7 +122,8 @@ Samples Mix(Samples a, const Samples& b, float offset = 0) {
 /// Notes one after another, each `step` seconds long.
 Samples Arpeggio(Wave wave, const std::vector<float>& hz, float step, float gain) {
     Samples out;
-    for (size_t n = 0; n < hz.size(); ++n) out = Mix(out, Tone(wave, hz[n], hz[n], step, gain), step * float(n));
+    for (size_t n = 0; n < hz.size(); ++n)
+        out = Mix(out, Tone(wave, hz[n], hz[n], step, gain), step * float(n));
     return out;
 }
 
@@ -132,7 +140,9 @@ Samples Throb(float hz, float throbHz, float seconds, float gain) {
 }
 
 /// Frequency of a note `semitones` above A4 (440 Hz); 0 is a rest.
-float Note(int semitones) { return 440.0f * std::pow(2.0f, float(semitones) / 12.0f); }
+float Note(int semitones) {
+    return 440.0f * std::pow(2.0f, float(semitones) / 12.0f);
+}
 
 /// A looped tune: a melody line over a bass line, one note per `step` seconds, each note fading
 /// before the next so the loop joins without a click. A semitone of -99 is a rest.
@@ -141,11 +151,15 @@ Samples Tune(const std::vector<int>& melody, const std::vector<int>& bass, float
     const size_t total = SampleCount(step * float(melody.size()));
     Samples out(total, 0.0f);
     for (size_t n = 0; n < melody.size(); ++n) {
-        if (melody[n] != kRest) out = Mix(out, Tone(Wave::Triangle, Note(melody[n]), Note(melody[n]), step * 0.95f, 0.25f), step * float(n));
+        if (melody[n] != kRest)
+            out = Mix(out, Tone(Wave::Triangle, Note(melody[n]), Note(melody[n]), step * 0.95f, 0.25f),
+                      step * float(n));
     }
     const float bassStep = step * float(melody.size()) / float(bass.size());
     for (size_t n = 0; n < bass.size(); ++n) {
-        if (bass[n] != kRest) out = Mix(out, Tone(Wave::Sine, Note(bass[n]), Note(bass[n]), bassStep * 0.95f, 0.3f, 0.01f), bassStep * float(n));
+        if (bass[n] != kRest)
+            out = Mix(out, Tone(Wave::Sine, Note(bass[n]), Note(bass[n]), bassStep * 0.95f, 0.3f, 0.01f),
+                      bassStep * float(n));
     }
     out.resize(total);
     return out;
@@ -156,7 +170,7 @@ void Add(const char* name, Samples samples) {
     engine::AudioClip::Register(name, kRate, std::move(samples));
 }
 
-} // namespace
+}  // namespace
 
 void RegisterGameSounds() {
     static bool registered = false;
@@ -194,7 +208,8 @@ void RegisterGameSounds() {
     Add("eat", Mix(Tone(Wave::Square, 140, 70, 0.15f, 0.3f), Noise(0.1f, 0.2f, 0.7f, 0.002f, 303)));
 
     // Pick-ups.
-    Add("coin", Mix(Tone(Wave::Square, 988, 988, 0.08f, 0.2f), Tone(Wave::Square, 1319, 1319, 0.25f, 0.2f), 0.07f));
+    Add("coin",
+        Mix(Tone(Wave::Square, 988, 988, 0.08f, 0.2f), Tone(Wave::Square, 1319, 1319, 0.25f, 0.2f), 0.07f));
     Add("star", Arpeggio(Wave::Triangle, {Note(3), Note(7), Note(10), Note(15)}, 0.08f, 0.35f));
     Add("heart", Arpeggio(Wave::Sine, {Note(0), Note(4), Note(7), Note(12)}, 0.09f, 0.4f));
     Add("bullet", Tone(Wave::Triangle, 600, 800, 0.12f, 0.35f));
@@ -206,11 +221,13 @@ void RegisterGameSounds() {
     Add("block_spawn", Tone(Wave::Square, 400, 1000, 0.25f, 0.2f));
 
     // Traps.
-    Add("laser_warning", Mix(Tone(Wave::Square, 880, 880, 0.1f, 0.15f), Tone(Wave::Square, 880, 880, 0.1f, 0.15f), 0.15f));
+    Add("laser_warning",
+        Mix(Tone(Wave::Square, 880, 880, 0.1f, 0.15f), Tone(Wave::Square, 880, 880, 0.1f, 0.15f), 0.15f));
     Add("laser", Tone(Wave::Sine, 1500, 400, 0.4f, 0.3f));
 
     // Moving objects and helpers.
-    Add("waypoint_bell", Mix(Tone(Wave::Sine, 1200, 1200, 0.6f, 0.3f), Tone(Wave::Sine, 1800, 1800, 0.4f, 0.1f)));
+    Add("waypoint_bell",
+        Mix(Tone(Wave::Sine, 1200, 1200, 0.6f, 0.3f), Tone(Wave::Sine, 1800, 1800, 0.4f, 0.1f)));
     Add("swing_hit", Tone(Wave::Triangle, 250, 200, 0.2f, 0.4f));
     Add("showup", Tone(Wave::Triangle, 300, 600, 0.25f, 0.3f, 0.03f));
     Add("spring", Tone(Wave::Sine, 200, 1000, 0.25f, 0.4f));
@@ -219,7 +236,9 @@ void RegisterGameSounds() {
     // Level flow and menus.
     Add("click", Tone(Wave::Sine, 1000, 1000, 0.04f, 0.4f, 0.001f));
     Add("purchased", Arpeggio(Wave::Square, {Note(7), Note(12), Note(19)}, 0.07f, 0.2f));
-    Add("gamefinish", Arpeggio(Wave::Triangle, {Note(0), Note(4), Note(7), Note(12), Note(16), Note(19), Note(24)}, 0.12f, 0.35f));
+    Add("gamefinish",
+        Arpeggio(Wave::Triangle, {Note(0), Note(4), Note(7), Note(12), Note(16), Note(19), Note(24)}, 0.12f,
+                 0.35f));
     Add("gameover", Arpeggio(Wave::Triangle, {Note(7), Note(3), Note(0), Note(-5)}, 0.25f, 0.35f));
     Add("rewarded", Arpeggio(Wave::Sine, {Note(12), Note(16), Note(19), Note(24)}, 0.06f, 0.35f));
     Add("helicopter", Throb(90, 12, 1.0f, 0.4f));
@@ -228,8 +247,7 @@ void RegisterGameSounds() {
     constexpr int r = -99;
     Add("music_game", Tune({0, 4, 7, 4, 9, 7, 4, 2, 0, 4, 7, 12, 11, 7, 4, r},
                            {-24, -24, -19, -19, -15, -15, -17, -17}, 0.25f));
-    Add("music_menu", Tune({-5, 0, 4, 0, 2, 5, 9, 5, 4, 7, 12, 7, 5, 2, -1, r},
-                           {-29, -24, -22, -17}, 0.3f));
+    Add("music_menu", Tune({-5, 0, 4, 0, 2, 5, 9, 5, 4, 7, 12, 7, 5, 2, -1, r}, {-29, -24, -22, -17}, 0.3f));
 }
 
 // Before main, so the clips exist before any scene is loaded.

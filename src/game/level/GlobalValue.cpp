@@ -21,27 +21,47 @@ constexpr int kChooseCharacterIDDefault = 0;
 constexpr const char* kStarPrefix = "ATE";
 constexpr const char* kUnlockCharPrefix = "UnlockChar";
 
-} // namespace
+}  // namespace
 
 int GlobalValue::levelPlaying = -1;
 bool GlobalValue::isSound = true;
 bool GlobalValue::isMusic = true;
 std::string GlobalValue::ChoosenCharacterID = "choosenCharacterID";
 
-int GlobalValue::LevelHighest() { return PlayerPrefs::GetInt(kLevelHighestKey, kLevelHighestDefault); }
-void GlobalValue::LevelHighest(int value) { PlayerPrefs::SetInt(kLevelHighestKey, value); }
+int GlobalValue::LevelHighest() {
+    return PlayerPrefs::GetInt(kLevelHighestKey, kLevelHighestDefault);
+}
+void GlobalValue::LevelHighest(int value) {
+    PlayerPrefs::SetInt(kLevelHighestKey, value);
+}
 
-int GlobalValue::SavedCoins() { return PlayerPrefs::GetInt(kSavedCoinsKey, kSavedCoinsDefault); }
-void GlobalValue::SavedCoins(int value) { PlayerPrefs::SetInt(kSavedCoinsKey, value); }
+int GlobalValue::SavedCoins() {
+    return PlayerPrefs::GetInt(kSavedCoinsKey, kSavedCoinsDefault);
+}
+void GlobalValue::SavedCoins(int value) {
+    PlayerPrefs::SetInt(kSavedCoinsKey, value);
+}
 
-int GlobalValue::SavedLive() { return PlayerPrefs::GetInt(kSavedLiveKey, kSavedLiveDefault); }
-void GlobalValue::SavedLive(int value) { PlayerPrefs::SetInt(kSavedLiveKey, value); }
+int GlobalValue::SavedLive() {
+    return PlayerPrefs::GetInt(kSavedLiveKey, kSavedLiveDefault);
+}
+void GlobalValue::SavedLive(int value) {
+    PlayerPrefs::SetInt(kSavedLiveKey, value);
+}
 
-int GlobalValue::Bullets() { return PlayerPrefs::GetInt(kBulletsKey, kBulletsDefault); }
-void GlobalValue::Bullets(int value) { PlayerPrefs::SetInt(kBulletsKey, value); }
+int GlobalValue::Bullets() {
+    return PlayerPrefs::GetInt(kBulletsKey, kBulletsDefault);
+}
+void GlobalValue::Bullets(int value) {
+    PlayerPrefs::SetInt(kBulletsKey, value);
+}
 
-int GlobalValue::ChooseCharacterID() { return PlayerPrefs::GetInt(kChooseCharacterIDKey, kChooseCharacterIDDefault); }
-void GlobalValue::ChooseCharacterID(int value) { PlayerPrefs::SetInt(kChooseCharacterIDKey, value); }
+int GlobalValue::ChooseCharacterID() {
+    return PlayerPrefs::GetInt(kChooseCharacterIDKey, kChooseCharacterIDDefault);
+}
+void GlobalValue::ChooseCharacterID(int value) {
+    PlayerPrefs::SetInt(kChooseCharacterIDKey, value);
+}
 
 // Composite keys are the prefix followed by the decimal numbers, no separator: the level number
 // before the star number. Star numbers are single digits, so the keys stay unambiguous.
@@ -49,10 +69,20 @@ std::string GlobalValue::StarKey(int bigStar, int level) {
     return kStarPrefix + std::to_string(level) + std::to_string(bigStar);
 }
 
-std::string GlobalValue::UnlockCharKey(int ID) { return kUnlockCharPrefix + std::to_string(ID); }
+std::string GlobalValue::UnlockCharKey(int ID) {
+    return kUnlockCharPrefix + std::to_string(ID);
+}
 
-void GlobalValue::SetScrollLevelAte(int bigStar, int level) { PlayerPrefs::SetInt(StarKey(bigStar, level), 1); }
-bool GlobalValue::IsScrollLevelAte(int bigStar, int level) { return PlayerPrefs::GetInt(StarKey(bigStar, level), 0) == 1; }
+void GlobalValue::SetScrollLevelAte(int bigStar, int level) {
+    PlayerPrefs::SetInt(StarKey(bigStar, level), 1);
+}
+bool GlobalValue::IsScrollLevelAte(int bigStar, int level) {
+    return PlayerPrefs::GetInt(StarKey(bigStar, level), 0) == 1;
+}
 
-void GlobalValue::UnlockChar(int ID) { PlayerPrefs::SetInt(UnlockCharKey(ID), 1); }
-bool GlobalValue::IsCharUnlocked(int ID) { return PlayerPrefs::GetInt(UnlockCharKey(ID), 0) == 1; }
+void GlobalValue::UnlockChar(int ID) {
+    PlayerPrefs::SetInt(UnlockCharKey(ID), 1);
+}
+bool GlobalValue::IsCharUnlocked(int ID) {
+    return PlayerPrefs::GetInt(UnlockCharKey(ID), 0) == 1;
+}

@@ -24,10 +24,14 @@ namespace {
 /// The music channel plays at this volume until a music switch sets musicsGameVolume or 0.
 constexpr float kMusicChannelStartVolume = 0.4f;
 
-AudioSource* MusicChannel() { return SoundManager::Instance ? SoundManager::Instance->musicAudio.get() : nullptr; }
-AudioSource* EffectChannel() { return SoundManager::Instance ? SoundManager::Instance->soundFx.get() : nullptr; }
+AudioSource* MusicChannel() {
+    return SoundManager::Instance ? SoundManager::Instance->musicAudio.get() : nullptr;
+}
+AudioSource* EffectChannel() {
+    return SoundManager::Instance ? SoundManager::Instance->soundFx.get() : nullptr;
+}
 
-} // namespace
+}  // namespace
 
 void SoundManager::Awake() {
     Instance = this;

@@ -7,7 +7,7 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
-} // namespace engine
+}  // namespace engine
 
 /// The scene's sound player: one music channel and one sound-effect channel, both audio sources
 /// added to this object on creation. Every scene that plays sound holds one; it is not kept

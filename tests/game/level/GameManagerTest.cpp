@@ -31,8 +31,12 @@ public:
     ObjectId playerAtCall;
     size_t playersAtCall = 0;
 
-    void OnEnable() override { GameManager::playerRebornEvent.Add(this, &LevelTestRebornProbe::OnPlayerReborn); }
-    void OnDisable() override { GameManager::playerRebornEvent.Remove(this, &LevelTestRebornProbe::OnPlayerReborn); }
+    void OnEnable() override {
+        GameManager::playerRebornEvent.Add(this, &LevelTestRebornProbe::OnPlayerReborn);
+    }
+    void OnDisable() override {
+        GameManager::playerRebornEvent.Remove(this, &LevelTestRebornProbe::OnPlayerReborn);
+    }
     void OnPlayerReborn() {
         ++calls;
         PlayerController* player = GameManager::Instance->Player();
@@ -58,10 +62,13 @@ TempDir& Content() {
     Clip("gm-test-music");
     Clip("gm-test-finish");
     Clip("gm-test-gameover");
-    dir.Write("project.json", R"({"scenes": ["Home", "Level", "LevelNoStart", "LevelManagerFirst"], "tags": ["Player", "Ad"]})");
+    dir.Write(
+        "project.json",
+        R"({"scenes": ["Home", "Level", "LevelNoStart", "LevelManagerFirst"], "tags": ["Player", "Ad"]})");
     for (const auto& [name, id] : {std::pair{"Hero A", 7}, {"Hero B", 3}, {"Hero C", 5}}) {
         dir.Write(std::string("templates/") + name + ".json",
-                  std::string(R"({"name": ")") + name + R"(", "tag": "Player", "components": [{"type": "PlayerController", "playerID": )" +
+                  std::string(R"({"name": ")") + name +
+                      R"(", "tag": "Player", "components": [{"type": "PlayerController", "playerID": )" +
                       std::to_string(id) + "}]}");
     }
     dir.Write("scenes/Home.json", R"({"objects": [
@@ -69,18 +76,22 @@ TempDir& Content() {
             {"template": "Hero A", "component": "PlayerController"},
             {"template": "Hero B", "component": "PlayerController"},
             {"template": "Hero C", "component": "PlayerController"}]}]}]})");
-    const std::string manager = R"({"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]})";
+    const std::string manager =
+        R"({"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]})";
     const std::string startpoint = R"({"id": "start", "name": "Startpoint", "position": [4, 2, 0]})";
     const std::string levelObjects = R"(
-        {"id": "sound", "name": "SoundManager", "components": [{"type": "SoundManager", "musicsGame": "gm-test-music",
+        {"id": "sound", "name": "SoundManager", "components": [{"type": "SoundManager",
+            "musicsGame": "gm-test-music",
             "soundGamefinish": "gm-test-finish", "soundGameover": "gm-test-gameover"}]},
         {"id": "probe", "name": "Probe", "components": [{"type": "LevelTestRebornProbe"}]},
         {"id": "hero", "name": "Scene Hero", "tag": "Player", "position": [-3, 0, 0], "rotation": [0, 180, 0],
          "components": [{"type": "PlayerController", "playerID": 99}]})";
-    dir.Write("scenes/Level.json", R"({"objects": [)" + levelObjects + ", " + startpoint + ", " + manager + "]}");
+    dir.Write("scenes/Level.json",
+              R"({"objects": [)" + levelObjects + ", " + startpoint + ", " + manager + "]}");
     dir.Write("scenes/LevelNoStart.json", R"({"objects": [)" + levelObjects + ", " + manager + "]}");
     // The same level with the GameManager before everything it looks for.
-    dir.Write("scenes/LevelManagerFirst.json", R"({"objects": [)" + manager + ", " + levelObjects + ", " + startpoint + "]}");
+    dir.Write("scenes/LevelManagerFirst.json",
+              R"({"objects": [)" + manager + ", " + levelObjects + ", " + startpoint + "]}");
     return dir;
 }
 
@@ -121,7 +132,8 @@ protected:
     RecordingAudioBackend& backend() { return dynamic_cast<RecordingAudioBackend&>(world->audio()); }
     int OneShotsOf(const std::string& clip) {
         int n = 0;
-        for (const AudioEvent& e : backend().events()) n += (e.kind == AudioEvent::Kind::OneShot && e.clip == clip);
+        for (const AudioEvent& e : backend().events())
+            n += (e.kind == AudioEvent::Kind::OneShot && e.clip == clip);
         return n;
     }
 };
@@ -218,7 +230,8 @@ TEST_F(GameManagerTest, TheChosenCharacterReplacesTheScenePlayerAtTheStartpoint)
     EXPECT_EQ(Players().size(), 1u);
     EXPECT_EQ(gm().gameState, GameManager::GameState::Playing);
     ASSERT_NE(SoundManager::Instance, nullptr);
-    ASSERT_TRUE(SoundManager::Instance->musicAudio->isPlaying()) << "the game music starts on the first frame";
+    ASSERT_TRUE(SoundManager::Instance->musicAudio->isPlaying())
+        << "the game music starts on the first frame";
     EXPECT_EQ(SoundManager::Instance->musicAudio->clip->name(), "gm-test-music");
 }
 
@@ -299,11 +312,11 @@ TEST_F(GameManagerTest, ContinueRaisesTheRebornEventThenSpawnsAtTheCheckpointAft
     gm().Continue();
     EXPECT_EQ(probe->calls, 1) << "a second Continue while Playing does nothing";
 
-    Step(4, kDt); // 0.08 s
+    Step(4, kDt);  // 0.08 s
     ASSERT_EQ(Players().size(), 1u);
     EXPECT_EQ(Players()[0]->id(), deadId) << "not yet";
 
-    Step(1, kDt); // 0.1 s
+    Step(1, kDt);  // 0.1 s
     EXPECT_EQ(Object::Find(deadId), nullptr);
     const auto players = Players();
     ASSERT_EQ(players.size(), 1u);
@@ -316,7 +329,7 @@ TEST_F(GameManagerTest, ContinueRaisesTheRebornEventThenSpawnsAtTheCheckpointAft
 }
 
 TEST_F(GameManagerTest, ARespawnWithoutTemplateCopiesTheCurrentPlayer) {
-    Load("Level"); // no holder
+    Load("Level");  // no holder
     Step();
     PlayerController* dead = gm().Player();
     ASSERT_NE(dead, nullptr);
@@ -324,14 +337,15 @@ TEST_F(GameManagerTest, ARespawnWithoutTemplateCopiesTheCurrentPlayer) {
     dead->isDead = true;
     gm().ShowRevive();
     gm().Continue();
-    Step(5, 0.02); // the spawn's frame: the new player has not run a frame of its own yet
+    Step(5, 0.02);  // the spawn's frame: the new player has not run a frame of its own yet
     EXPECT_TRUE(log.Contains("no CharacterHolder; respawning a fresh copy of 'Scene Hero'"));
     EXPECT_EQ(Object::Find(deadId), nullptr);
     const auto players = Players();
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->playerID, 99) << "the same character";
     EXPECT_FALSE(players[0]->isDead) << "a copy starts from the settings, alive";
-    ExpectNear(players[0]->transform().position(), Vector3(4, 2, 0)); // the start point: no checkpoint passed
+    // At the start point: no checkpoint was passed.
+    ExpectNear(players[0]->transform().position(), Vector3(4, 2, 0));
     ExpectSameRotation(players[0]->transform().rotation(), Quaternion::identity());
 }
 
@@ -342,7 +356,7 @@ TEST_F(GameManagerTest, DeathAndGameOverMuteTheMusicAndEndSlowMotionOnce) {
     Step();
     AudioSource& music = *SoundManager::Instance->musicAudio;
 
-    Time::timeScale(0.1f); // a jump zone's slow motion
+    Time::timeScale(0.1f);  // a jump zone's slow motion
     gm().ShowRevive();
     EXPECT_EQ(gm().gameState, GameManager::GameState::Revive);
     EXPECT_TRUE(music.mute());
@@ -408,4 +422,4 @@ TEST_F(GameManagerTest, SetGameStateByNumberRefusesOtherNumbers) {
     EXPECT_TRUE(log.Contains("4 is not a game state"));
 }
 
-} // namespace
+}  // namespace

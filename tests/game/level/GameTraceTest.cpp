@@ -55,18 +55,18 @@ TEST_F(GameTrace, LevelOptionTakesAWholeNumberFromMinusOneToTwenty) {
         bool accepted;
     };
     const Case cases[] = {
-        {"-1", true},  // no level: the home and feature test scenes
-        {"0", true},
-        {"1", true},
-        {"20", true},
-        {"21", false},  // there are 20 levels
-        {"-2", false},
-        {"", false},
-        {"seven", false},
-        {"5.0", false},  // whole numbers only
-        {" 5", false},   // no blanks
-        {"+5", false},
-        {"5x", false},
+        {"-1", true},            // no level: the home and feature test scenes
+        {"0", true},             // the lowest number above "no level"
+        {"1", true},             // the first level
+        {"20", true},            // the last level
+        {"21", false},           // there are 20 levels
+        {"-2", false},           // below "no level"
+        {"", false},             // no number at all
+        {"seven", false},        // not a number
+        {"5.0", false},          // whole numbers only
+        {" 5", false},           // no blanks
+        {"+5", false},           // no plus sign
+        {"5x", false},           // nothing after the number
         {"99999999999", false},  // far out of range, not wrapped round
     };
     for (const Case& c : cases) {
@@ -117,4 +117,4 @@ TEST_F(GameTrace, EveryFrameCarriesTheGameStateByName) {
     }
 }
 
-} // namespace
+}  // namespace

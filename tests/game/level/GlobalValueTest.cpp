@@ -30,8 +30,10 @@ TEST_F(GlobalValueTest, EachKeyReadsItsDefaultAndAWriteReachesTheStoreAtOnce) {
     };
     const Case cases[] = {
         // Level 1 is always open.
-        {"LevelHighest", 1, [] { return GlobalValue::LevelHighest(); }, [](int v) { GlobalValue::LevelHighest(v); }},
-        {"SavedCoins", 0, [] { return GlobalValue::SavedCoins(); }, [](int v) { GlobalValue::SavedCoins(v); }},
+        {"LevelHighest", 1, [] { return GlobalValue::LevelHighest(); },
+         [](int v) { GlobalValue::LevelHighest(v); }},
+        {"SavedCoins", 0, [] { return GlobalValue::SavedCoins(); },
+         [](int v) { GlobalValue::SavedCoins(v); }},
         // A new player starts with five lives.
         {"SavedLive", 5, [] { return GlobalValue::SavedLive(); }, [](int v) { GlobalValue::SavedLive(v); }},
         {"Bullets", 0, [] { return GlobalValue::Bullets(); }, [](int v) { GlobalValue::Bullets(v); }},
@@ -46,7 +48,8 @@ TEST_F(GlobalValueTest, EachKeyReadsItsDefaultAndAWriteReachesTheStoreAtOnce) {
 
         const int written = c.defaultValue + 17;
         c.set(written);
-        EXPECT_EQ(world->prefs()->GetInt(c.key, -999), written) << "the write goes to the store under its key at once";
+        EXPECT_EQ(world->prefs()->GetInt(c.key, -999), written)
+            << "the write goes to the store under its key at once";
         EXPECT_EQ(c.get(), written);
     }
 
@@ -109,11 +112,13 @@ protected:
         static bool written = false;
         if (!written) {
             written = true;
-            if (!AudioClip::Find("reset-test-click")) AudioClip::Register("reset-test-click", 44100, std::vector<float>(441));
+            if (!AudioClip::Find("reset-test-click"))
+                AudioClip::Register("reset-test-click", 44100, std::vector<float>(441));
             dir.Write("project.json", R"({"scenes": ["HomeScene", "Settings"]})");
             dir.Write("scenes/HomeScene.json", R"({"objects": []})");
             dir.Write("scenes/Settings.json", R"({"objects": [
-                {"id": "sound", "name": "SoundManager", "components": [{"type": "SoundManager", "soundClick": "reset-test-click"}]},
+                {"id": "sound", "name": "SoundManager",
+                 "components": [{"type": "SoundManager", "soundClick": "reset-test-click"}]},
                 {"id": "reset", "name": "ResetButton", "components": [{"type": "ResetData"}]}]})");
         }
         return dir;
@@ -144,7 +149,8 @@ TEST_F(ResetDataTest, ResetWipesTheStoreReloadsTheSceneAndKeepsTheSoundSwitches)
     button->Reset();
 
     EXPECT_FALSE(PlayerPrefs::HasKey("LevelHighest"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("language-package-choice")) << "the whole store goes, other packages' keys too";
+    EXPECT_FALSE(PlayerPrefs::HasKey("language-package-choice"))
+        << "the whole store goes, other packages' keys too";
     EXPECT_EQ(GlobalValue::LevelHighest(), 1);
     EXPECT_EQ(GlobalValue::SavedCoins(), 0);
     EXPECT_FALSE(GlobalValue::IsScrollLevelAte(1, 4));
@@ -156,7 +162,8 @@ TEST_F(ResetDataTest, ResetWipesTheStoreReloadsTheSceneAndKeepsTheSoundSwitches)
     Step(3);
     EXPECT_EQ(world->activeScene().name(), "Settings");
     ASSERT_NE(world->FindObject("ResetButton"), nullptr);
-    EXPECT_NE(world->FindObject("ResetButton")->GetComponent<ResetData>()->id(), firstButton) << "a new scene";
+    EXPECT_NE(world->FindObject("ResetButton")->GetComponent<ResetData>()->id(), firstButton)
+        << "a new scene";
 
     EXPECT_FALSE(GlobalValue::isSound) << "the switches are not saved data";
     EXPECT_FALSE(GlobalValue::isMusic);
@@ -165,4 +172,4 @@ TEST_F(ResetDataTest, ResetWipesTheStoreReloadsTheSceneAndKeepsTheSoundSwitches)
     EXPECT_FALSE(reread.HasKey("SavedCoins")) << "the wipe reached the file";
 }
 
-} // namespace
+}  // namespace

@@ -62,7 +62,8 @@ TEST_F(SoundManagerTest, CreationMakesALoopingMusicChannelAndAPlainEffectChannel
     ASSERT_TRUE(sound->musicAudio);
     ASSERT_TRUE(sound->soundFx);
     EXPECT_NE(sound->musicAudio.get(), sound->soundFx.get());
-    EXPECT_EQ(sound->musicAudio->gameObject().id(), sound->gameObject().id()) << "both on the sound player's object";
+    EXPECT_EQ(sound->musicAudio->gameObject().id(), sound->gameObject().id())
+        << "both on the sound player's object";
     EXPECT_TRUE(sound->musicAudio->loop);
     EXPECT_FLOAT_EQ(SoundManager::MusicVolume(), 0.4f);
     EXPECT_FALSE(sound->soundFx->loop);
@@ -80,19 +81,21 @@ TEST_F(SoundManagerTest, EffectVolumeFollowsTheSoundSwitch) {
         float heard;
     };
     const Case cases[] = {
-        {"sound on, plain effect", 1, -1, 1},
-        {"sound on, half-volume effect", 1, 0.5f, 0.5f},
-        {"sound on, quiet footstep", 1, 0.35f, 0.35f},
-        {"sound off, plain effect", 0, -1, 0},
-        {"sound off, half-volume effect", 0, 0.5f, 0},
+        {"sound on, plain effect", 1, -1, 1},             // the jump
+        {"sound on, half-volume effect", 1, 0.5f, 0.5f},  // a quieter effect
+        {"sound on, quiet footstep", 1, 0.35f, 0.35f},    // a footstep's volume
+        {"sound off, plain effect", 0, -1, 0},            // silent
+        {"sound off, half-volume effect", 0, 0.5f, 0},    // silent whatever the volume
     };
     const AudioClip* jump = Clip("sm-test-jump");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         backend().Clear();
         SoundManager::SoundVolume(c.soundVolume);
-        if (c.callVolume < 0) SoundManager::PlaySfx(jump);
-        else SoundManager::PlaySfx(jump, c.callVolume);
+        if (c.callVolume < 0)
+            SoundManager::PlaySfx(jump);
+        else
+            SoundManager::PlaySfx(jump, c.callVolume);
         const auto shots = Events(AudioEvent::Kind::OneShot);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0].clip, "sm-test-jump");
@@ -128,7 +131,8 @@ TEST_F(SoundManagerTest, EffectsOverlapAndMissingClipsPlayNothing) {
 
 TEST_F(SoundManagerTest, RandomEffectsPickEveryClipAboutEquallyOften) {
     Random::InitState(20240611);
-    const std::vector<const AudioClip*> swims = {Clip("sm-test-swim1"), Clip("sm-test-swim2"), Clip("sm-test-swim3")};
+    const std::vector<const AudioClip*> swims = {Clip("sm-test-swim1"), Clip("sm-test-swim2"),
+                                                 Clip("sm-test-swim3")};
     constexpr int kDraws = 600;
     for (int i = 0; i < kDraws; ++i) SoundManager::PlaySfx(swims, 0.35f);
     std::map<std::string, int> counts;
@@ -211,14 +215,19 @@ TEST_F(SoundManagerTest, ASceneWithoutSoundPlayerToleratesEveryCall) {
 }
 
 TEST(GameSounds, EveryNamedClipIsRegisteredAndPlayable) {
+    // clang-format off
     const char* names[] = {
-        "jump", "footstep", "slide", "hit", "die", "swim", "swim2", "jetpack", "rope_grab", "rope_jump",
-        "pipe_in", "pipe_out", "portal", "throw", "melee", "melee_hit", "projectile_hit", "projectile_miss",
-        "enemy_die", "shoot", "enemy_showup", "rock_smash", "bite", "eat", "coin", "star", "heart", "bullet",
-        "jetpack_pickup", "block_hit", "block_break", "block_spawn", "laser_warning", "laser", "waypoint_bell",
-        "swing_hit", "showup", "spring", "jumpzone", "click", "purchased", "gamefinish", "gameover", "rewarded",
-        "helicopter", "music_game", "music_menu",
+        "jump", "footstep", "slide", "hit", "die", "swim", "swim2", "jetpack",  // the player
+        "rope_grab", "rope_jump", "pipe_in", "pipe_out", "portal",              // its special modes
+        "throw", "melee", "melee_hit", "projectile_hit", "projectile_miss",     // attacks
+        "enemy_die", "shoot", "enemy_showup", "rock_smash", "bite", "eat",      // enemies
+        "coin", "star", "heart", "bullet", "jetpack_pickup",                    // pick-ups
+        "block_hit", "block_break", "block_spawn", "laser_warning", "laser",    // blocks, traps
+        "waypoint_bell", "swing_hit", "showup", "spring", "jumpzone",           // movers, helpers
+        "click", "purchased", "gamefinish", "gameover", "rewarded",             // level end, menus
+        "helicopter", "music_game", "music_menu",                               // loops
     };
+    // clang-format on
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const AudioClip* clip = AudioClip::Find(name);
@@ -246,4 +255,4 @@ TEST(GameSounds, EveryNamedClipIsRegisteredAndPlayable) {
     EXPECT_TRUE(log.lines.empty()) << "a second registration adds nothing and refuses nothing";
 }
 
-} // namespace
+}  // namespace

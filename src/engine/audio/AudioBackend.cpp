@@ -6,20 +6,27 @@
 
 namespace engine {
 
+void RecordingAudioBackend::Record(const AudioEvent& event) {
+    if (events_.capacity() < kMaxEvents) events_.reserve(kMaxEvents);
+    // Forget the older half at once rather than one by one: erasing keeps the capacity.
+    if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
+    events_.push_back(event);
+}
+
 void RecordingAudioBackend::PlayOneShot(uint64_t sourceId, const AudioClip& clip, float volume) {
-    events_.push_back({AudioEvent::Kind::OneShot, sourceId, clip.name(), volume, false, false, frame_});
+    Record({AudioEvent::Kind::OneShot, sourceId, clip.name(), volume, false, false, frame_});
 }
 
 void RecordingAudioBackend::PlayVoice(uint64_t sourceId, const AudioClip& clip, float volume, bool loop, bool mute) {
     std::erase_if(voices_, [&](const Voice& v) { return v.sourceId == sourceId; });
     voices_.push_back({sourceId, &clip, volume, loop, mute, 0});
-    events_.push_back({AudioEvent::Kind::Play, sourceId, clip.name(), volume, loop, mute, frame_});
+    Record({AudioEvent::Kind::Play, sourceId, clip.name(), volume, loop, mute, frame_});
 }
 
 void RecordingAudioBackend::StopVoice(uint64_t sourceId) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.sourceId == sourceId; });
     if (it == voices_.end()) return;
-    events_.push_back({AudioEvent::Kind::Stop, sourceId, it->clip->name(), it->volume, it->loop, it->mute, frame_});
+    Record({AudioEvent::Kind::Stop, sourceId, it->clip->name(), it->volume, it->loop, it->mute, frame_});
     voices_.erase(it);
 }
 
@@ -29,7 +36,7 @@ void RecordingAudioBackend::SetVoice(uint64_t sourceId, float volume, bool mute)
         if (v.volume == volume && v.mute == mute) return;
         v.volume = volume;
         v.mute = mute;
-        events_.push_back({AudioEvent::Kind::Set, sourceId, v.clip->name(), volume, v.loop, mute, frame_});
+        Record({AudioEvent::Kind::Set, sourceId, v.clip->name(), volume, v.loop, mute, frame_});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,7 +31,8 @@ public:
 struct AudioEvent {
     enum class Kind { OneShot, Play, Stop, Set } kind = Kind::OneShot;
     uint64_t sourceId = 0;
-    std::string clip;
+    /// The clip's name; clips live for the whole run, so the view never dangles.
+    std::string_view clip;
     float volume = 0;
     bool loop = false;
     bool mute = false;
@@ -38,7 +40,8 @@ struct AudioEvent {
 };
 
 /// Records what was played, at what volume, in which frame; voices end after their clip's
-/// length of real time unless looping. Used by the sim (the trace's "sfx") and by tests.
+/// length of real time unless looping. Used by the sim (the trace's "sfx") and by tests. Keeps
+/// the most recent events only (at most kMaxEvents), so a long run neither grows nor allocates.
 class RecordingAudioBackend final : public IAudioBackend {
 public:
     void PlayOneShot(uint64_t sourceId, const AudioClip& clip, float volume) override;
@@ -48,6 +51,7 @@ public:
     bool IsVoicePlaying(uint64_t sourceId) const override;
     void Advance(float unscaledDt) override;
 
+    static constexpr size_t kMaxEvents = 4096;
     const std::vector<AudioEvent>& events() const { return events_; }
     void Clear() { events_.clear(); }
     /// The frame stamped on events from now on (the world sets it).
@@ -64,6 +68,7 @@ public:
     const std::vector<Voice>& voices() const { return voices_; }
 
 private:
+    void Record(const AudioEvent& event);
     std::vector<AudioEvent> events_;
     std::vector<Voice> voices_;
     uint64_t frame_ = 0;

@@ -388,21 +388,29 @@ void PlayerController::Flip() {
 void PlayerController::HandleAnimation() {
     Animator* a = anim.get();
     if (!a) return;
+    // Parameter names made once: a name longer than the short-string buffer would otherwise
+    // cost a heap allocation every frame.
+    static const std::string kInputX = "inputX", kSpeed = "speed", kIsGrounded = "isGrounded",
+                             kHeightSpeed = "height speed", kIsSliding = "isSliding",
+                             kIsWallSliding = "isWallSliding", kIsDead = "isDead",
+                             kIsFallingFromWall = "isFallingFromWall", kIsUsingJetpack = "isUsingJetpack",
+                             kIsGrabingRope = "isGrabingRope", kIsHangingTopPipe = "isHangingTopPipe",
+                             kIsInWindZone = "isInWindZone", kIsInWaterZone = "isInWaterZone";
     if (PlayerState == ::PlayerState::Water) a->speed = 0.75f;
     else if (PlayerState == ::PlayerState::Ground) a->speed = isRunning ? 1.8f : 1.0f;
-    a->SetInteger("inputX", int(input.x));
-    a->SetFloat("speed", std::fabs(velocity.x));
-    a->SetBool("isGrounded", isGrounded);
-    a->SetFloat("height speed", velocity.y);
-    a->SetBool("isSliding", isSliding);
-    a->SetBool("isWallSliding", isWallSliding);
-    a->SetBool("isDead", isDead);
-    a->SetBool("isFallingFromWall", isFallingFromWall);
-    a->SetBool("isUsingJetpack", isUsingJetpack);
-    a->SetBool("isGrabingRope", isGrabingRope);
-    a->SetBool("isHangingTopPipe", isHangingTopPipe);
-    a->SetBool("isInWindZone", PlayerState == ::PlayerState::Windy);
-    a->SetBool("isInWaterZone", PlayerState == ::PlayerState::Water);
+    a->SetInteger(kInputX, int(input.x));
+    a->SetFloat(kSpeed, std::fabs(velocity.x));
+    a->SetBool(kIsGrounded, isGrounded);
+    a->SetFloat(kHeightSpeed, velocity.y);
+    a->SetBool(kIsSliding, isSliding);
+    a->SetBool(kIsWallSliding, isWallSliding);
+    a->SetBool(kIsDead, isDead);
+    a->SetBool(kIsFallingFromWall, isFallingFromWall);
+    a->SetBool(kIsUsingJetpack, isUsingJetpack);
+    a->SetBool(kIsGrabingRope, isGrabingRope);
+    a->SetBool(kIsHangingTopPipe, isHangingTopPipe);
+    a->SetBool(kIsInWindZone, PlayerState == ::PlayerState::Windy);
+    a->SetBool(kIsInWaterZone, PlayerState == ::PlayerState::Water);
 }
 
 // ---- capsule contacts --------------------------------------------------------------------------

@@ -137,7 +137,7 @@ TEST_F(SoundManagerTest, RandomEffectsPickEveryClipAboutEquallyOften) {
     for (int i = 0; i < kDraws; ++i) SoundManager::PlaySfx(swims, 0.35f);
     std::map<std::string, int> counts;
     for (const AudioEvent& e : Events(AudioEvent::Kind::OneShot)) {
-        counts[e.clip]++;
+        counts[std::string(e.clip)]++;
         EXPECT_FLOAT_EQ(e.volume, 0.35f);
     }
     ASSERT_EQ(counts.size(), 3u) << "every clip of the list comes up, the last one too";

@@ -1,0 +1,5 @@
+#include "game/objects/TriggerEvent.h"
+
+#include "engine/scene/Registry.h"
+
+REGISTER_COMPONENT(TriggerEvent, "TriggerEvent") {}

@@ -245,4 +245,11 @@ private:
     void ContactPlayer(engine::GameObject& touched);
     void HitAndDie();
     void Die(bool disappear);
+    /// Whether the instigator of a hit is a flower monster (a bitten player vanishes).
+    bool IsFlowerMonster(const engine::GameObject* instigator) const;
+    /// The jump-zone steps of entering and leaving a trigger volume that carries a jump zone.
+    void EnterJumpZone(engine::GameObject& volume);
+    void LeaveJumpZone(engine::GameObject& volume);
+    /// Picks up (true) or drops (false) the jetpack.
+    void ActiveJetpack(bool active);
 };

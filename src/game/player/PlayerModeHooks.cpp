@@ -9,6 +9,8 @@
 //   Ride                                                   riding moving platforms
 //   CheckEnemy, CheckSpring, CheckEnemyAhead,
 //   RaiseStandOnEvent, ContactPlayer, HitAndDie, Die       damage, death and level objects
+//   IsFlowerMonster, EnterJumpZone, LeaveJumpZone          enemies and jump zones
+//   ActiveJetpack                                          the jetpack
 //   RangeAttack, MeleeAttack                               attacks
 //   CheckBlockBrick                                        hittable blocks (the head bump)
 
@@ -36,5 +38,9 @@ void PlayerController::ContactPlayer(engine::GameObject&) {}
 void PlayerController::CheckBlockBrick(engine::GameObject&) {}
 void PlayerController::HitAndDie() {}
 void PlayerController::Die(bool) {}
+bool PlayerController::IsFlowerMonster(const engine::GameObject*) const { return false; }
+void PlayerController::EnterJumpZone(engine::GameObject&) {}
+void PlayerController::LeaveJumpZone(engine::GameObject&) {}
+void PlayerController::ActiveJetpack(bool) {}
 void PlayerController::RangeAttack() {}
 void PlayerController::MeleeAttack() {}

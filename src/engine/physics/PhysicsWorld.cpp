@@ -1,11 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Log.h"
@@ -28,6 +30,8 @@ constexpr float kCollisionContactDistance = 1e-3f;
 constexpr float kMinHalfExtent = 1e-4f;
 /// Angular drag (Bullet damping, per second) of dynamic bodies, as the engine's default.
 constexpr float kAngularDamping = 0.05f;
+/// A broadphase tree is rebuilt once at least this many leaves came or went since its last rebuild.
+constexpr int kRebalanceMinChange = 64;
 /// How far a query with an unlimited distance looks (units).
 constexpr float kUnlimitedReach = 1e6f;
 /// userIndex2 of a body's solid object; trigger objects carry their shape index instead.
@@ -161,6 +165,80 @@ PlacedShape CharacterGeometry(const CapsuleDesc& desc, const Vector3& scale) {
     g.radius = desc.radius * std::max(s.x, s.z);
     g.halfSegment = std::max(0.0f, desc.height * s.y * 0.5f - g.radius);
     return g;
+}
+
+/// Bullet's dynamics world walks every collision object several times a step (bounds, kinematic
+/// velocities, islands), which makes a step cost grow with the number of static boxes in a level.
+/// This one walks only the bodies that move: static objects never change their bounds, have no
+/// kinematic state and join no island (their island tag stays −1 from when they were added), and
+/// the engine refreshes the bounds of moved objects itself as it moves them.
+class EngineDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                        btCollisionConfiguration* configuration);
+
+    const btAlignedObjectArray<btRigidBody*>& MovingBodies() const { return m_nonStaticRigidBodies; }
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
+        }
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
+/// Islands over the moving bodies only, numbered in the same order in both passes; each
+/// element keeps its body's index in the world's object array, as Bullet's island building
+/// expects.
+class EngineIslandManager final : public btSimulationIslandManager {
+public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        const auto& bodies = static_cast<EngineDynamicsWorld*>(world)->MovingBodies();
+        int index = 0;
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody* body = bodies[i];
+            if (!body->isStaticOrKinematicObject()) body->setIslandTag(index++);
+            body->setCompanionId(-1);
+            body->setHitFraction(1.0f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        const auto& bodies = static_cast<EngineDynamicsWorld*>(world)->MovingBodies();
+        int index = 0;
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody* body = bodies[i];
+            if (!body->isStaticOrKinematicObject()) {
+                body->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = body->getWorldArrayIndex();
+                body->setCompanionId(-1);
+                ++index;
+            } else {
+                body->setIslandTag(-1);
+                body->setCompanionId(-2);
+            }
+        }
+    }
+};
+
+EngineDynamicsWorld::EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                         btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // The base made a btSimulationIslandManager it owns; put ours in its place (the base still
+    // owns it and frees it the same way).
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(EngineIslandManager), 16)) EngineIslandManager();
 }
 
 /// Sort key of a shape: creation order of its body, then its index.
@@ -393,11 +471,10 @@ struct PhysicsWorld::Impl {
         dispatcher = std::make_unique<Dispatcher>(configuration.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                          configuration.get());
+        world = std::make_unique<EngineDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get());
         world->setGravity(btVector3(0.0f, kGravity, 0.0f));
-        // Only moved objects get new bounds; the world would otherwise recompute every static
-        // object's bounds every step.
+        // Only moved objects get new bounds (see EngineDynamicsWorld).
         world->setForceUpdateAllAabbs(false);
         filter.impl = this;
         world->getPairCache()->setOverlapFilterCallback(&filter);
@@ -583,11 +660,17 @@ struct PhysicsWorld::Impl {
         // simulated and reported every step.
         const int state = b.type == BodyType::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
         b.rigid->forceActivationState(state);
+        // Objects that never join an island carry the tags Bullet gives them; the island
+        // manager only visits moving bodies.
+        b.rigid->setIslandTag(-1);
+        b.rigid->setCompanionId(-2);
         for (Shape& shape : b.shapes) {
             if (!shape.triggerObject) continue;
             world->addCollisionObject(shape.triggerObject.get(), btBroadphaseProxy::DefaultFilter,
                                       btBroadphaseProxy::AllFilter);
             shape.triggerObject->forceActivationState(state);
+            shape.triggerObject->setIslandTag(-1);
+            shape.triggerObject->setCompanionId(-2);
         }
         b.inWorld = true;
         UpdateBounds(b);
@@ -681,6 +764,22 @@ struct PhysicsWorld::Impl {
 
     // ---- broadphase walks ------------------------------------------------------------------------
 
+    /// Bullet's broadphase trees grow by one insertion at a time (loading a level, statics moving
+    /// to the fixed tree during the first steps) and are only tuned a little each step, which
+    /// leaves a freshly loaded level with deep, lopsided trees. Rebuilt whole once their size has
+    /// changed by an eighth since the last rebuild, they stay balanced: O(log n) walks.
+    void Rebalance() const {
+        const int leaves0 = broadphase->m_sets[0].m_leaves;
+        const int leaves1 = broadphase->m_sets[1].m_leaves;
+        const auto changed = [](int now, int then) {
+            return std::abs(now - then) > std::max(kRebalanceMinChange, then / 8);
+        };
+        if (!changed(leaves0, balancedLeaves[0]) && !changed(leaves1, balancedLeaves[1])) return;
+        broadphase->optimize();
+        balancedLeaves[0] = leaves0;
+        balancedLeaves[1] = leaves1;
+    }
+
     /// Calls `visit(object)` for every object whose bounds the box [boundsMin, boundsMax], swept
     /// from `from` to `to`, may touch. The bounds are relative to the moving point.
     template <typename Visit>
@@ -703,6 +802,7 @@ struct PhysicsWorld::Impl {
                 return true;
             }
         };
+        Rebalance();
         const btVector3 start = ToBt(from);
         const btVector3 end = ToBt(to);
         Callback callback(visit, start, end);
@@ -719,6 +819,7 @@ struct PhysicsWorld::Impl {
                 return true;
             }
         };
+        Rebalance();
         Callback callback(visit);
         broadphase->aabbTest(ToBt(min), ToBt(max), callback);
     }
@@ -988,6 +1089,7 @@ struct PhysicsWorld::Impl {
         }
         // The step moved bodies after Bullet found its pairs; find them again where they are now.
         world->computeOverlappingPairs();
+        Rebalance();
         CollectTriggerEvents();
         CollectCollisionEvents();
     }
@@ -996,7 +1098,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<EngineDynamicsWorld> world;
     PairFilter filter;
 
     std::vector<Body> bodies;
@@ -1005,6 +1107,8 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     uint32_t layerMasks[kPhysicsLayerCount];
     bool filterDirty = false;
+    /// Leaves of Bullet's two broadphase trees when they were last rebuilt.
+    mutable int balancedLeaves[2] = {0, 0};
 
     std::vector<TriggerRecord> currentOverlaps;
     std::vector<TriggerRecord> previousOverlaps;

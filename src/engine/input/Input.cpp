@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -67,6 +69,10 @@ void InputState::BeginFrame() {
     framePointerEvents_.swap(queuedPointers_);
     queuedPointers_.clear();
     for (const PointerEvent& e : framePointerEvents_) {
+        std::erase_if(heldPointers_, [&](const PointerEvent& h) { return h.pointerId == e.pointerId; });
+        if (e.down) heldPointers_.push_back(e);
+    }
+    for (const PointerEvent& e : framePointerEvents_) {
         if (e.pointerId != 0) continue;
         mousePosition_ = e.position;
         if (e.down) {
@@ -83,7 +89,14 @@ void InputState::ReleaseAll() {
     for (size_t i = 0; i < held_.size(); ++i) {
         if (held_[i]) queuedKeys_.push_back({KeyCode(i), false});
     }
-    if (mouseHeld_) queuedPointers_.push_back({0, false, mousePosition_});
+    // Every pointer that is down gets its release, fingers as well as the mouse, so a control
+    // held when the window lost focus lets go.
+    for (const PointerEvent& held : heldPointers_) {
+        const bool alreadyQueued = std::any_of(queuedPointers_.begin(), queuedPointers_.end(), [&](const PointerEvent& q) {
+            return q.pointerId == held.pointerId && !q.down;
+        });
+        if (!alreadyQueued) queuedPointers_.push_back({held.pointerId, false, held.position});
+    }
 }
 
 namespace {

@@ -76,6 +76,8 @@ private:
     std::array<bool, size_t(KeyCode::Count)> up_{};
     Vector2 mousePosition_;
     std::optional<Vector2> queuedMouseMove_;
+    /// Pointers (mouse 0, fingers by id) that are down, with where they went down or last were.
+    std::vector<PointerEvent> heldPointers_;
     bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
 };
 

@@ -19,7 +19,8 @@ constexpr float kTileSpacing = 2.0f;
 /// A square field of `count` static boxes, 1.9 × 1 × 1.9 with 0.1 gaps, tops at y = 0; every
 /// fifth tile (counted from the middle, so the middle looks the same at every size) is a 0.2 step.
 struct BoxField {
-    explicit BoxField(int64_t count) : side(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))))) {
+    explicit BoxField(int64_t count)
+        : side(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))))) {
         Log::SetStderr(false);
         int64_t made = 0;
         for (int i = 0; i < side && made < count; ++i) {
@@ -28,7 +29,8 @@ struct BoxField {
                 const int dj = j - side / 2;
                 const float raise = ((di * 7 + dj * 3) % 5 + 5) % 5 == 0 ? 0.2f : 0.0f;
                 BodyDesc desc;
-                desc.position = {kTileSpacing * static_cast<float>(i), -0.5f + raise, kTileSpacing * static_cast<float>(j)};
+                desc.position = {kTileSpacing * static_cast<float>(i), -0.5f + raise,
+                                 kTileSpacing * static_cast<float>(j)};
                 desc.shapes = {ShapeDesc::Box({}, {1.9f, 1.0f, 1.9f})};
                 world.CreateBody(desc);
             }
@@ -45,7 +47,8 @@ struct BoxField {
             return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
         };
         const float base = Middle() - extent / 2;
-        for (int i = 0; i < count; ++i) points.push_back({base + next() * extent, 0.7f, base + next() * extent});
+        for (int i = 0; i < count; ++i)
+            points.push_back({base + next() * extent, 0.7f, base + next() * extent});
         return points;
     }
 
@@ -114,8 +117,8 @@ void RaysOver(benchmark::State& state, float extent) {
     size_t i = 0;
     int hits = 0;
     for (auto _ : state) {
-        hits += field.world.Raycast(points[i++ & 1023], {0, -1, 0}, 5.0f, kAllPhysicsLayers, QueryTriggers::Ignore,
-                                    hit);
+        hits += field.world.Raycast(points[i++ & 1023], {0, -1, 0}, 5.0f, kAllPhysicsLayers,
+                                    QueryTriggers::Ignore, hit);
         benchmark::DoNotOptimize(hit);
     }
     benchmark::DoNotOptimize(hits);
@@ -141,7 +144,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int k = 0; k < 10; ++k) {
         BodyDesc desc;
         desc.type = BodyType::Dynamic;
-        desc.position = {field.Middle() + static_cast<float>(k % 5), 2.0f + static_cast<float>(k), field.Middle()};
+        desc.position = {field.Middle() + static_cast<float>(k % 5), 2.0f + static_cast<float>(k),
+                         field.Middle()};
         desc.shapes = {ShapeDesc::Box({}, {0.8f, 0.8f, 0.8f})};
         field.world.CreateBody(desc);
     }
@@ -150,4 +154,4 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

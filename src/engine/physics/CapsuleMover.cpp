@@ -41,11 +41,16 @@ class CapsuleMove {
 public:
     CapsuleMove(MoverEnvironment& environment, const MoverSettings& settings, const Vector3& displacement,
                 std::vector<CapsuleContact>& contacts)
-        : env_(environment), bottomOffset_(settings.bottomOffset), skin_(std::max(0.0f, settings.skinWidth)),
+        : env_(environment),
+          bottomOffset_(settings.bottomOffset),
+          skin_(std::max(0.0f, settings.skinWidth)),
           stepOffset_(settings.stepOffset),
           cosLimit_(std::cos(std::clamp(settings.slopeLimitDegrees, 0.0f, 90.0f) * Mathf::Deg2Rad)),
-          snapTangent_(std::tan(std::clamp(settings.slopeLimitDegrees, 0.0f, kMaxSnapSlope) * Mathf::Deg2Rad)),
-          displacement_(displacement), moveLength_(displacement.magnitude()), contacts_(contacts) {
+          snapTangent_(
+              std::tan(std::clamp(settings.slopeLimitDegrees, 0.0f, kMaxSnapSlope) * Mathf::Deg2Rad)),
+          displacement_(displacement),
+          moveLength_(displacement.magnitude()),
+          contacts_(contacts) {
         moveDirection_ = moveLength_ > 0.0f ? displacement / moveLength_ : Vector3::zero();
     }
 
@@ -97,7 +102,8 @@ private:
         const float risen = RiseUp(attempt, rise + (stepping ? stepOffset_ : 0.0f), rise);
         const float stepped = std::max(0.0f, risen - rise);
         Slide(attempt.centre, horizontal, Pass::Side, attempt.flags, attempt.blockedSideways);
-        const float snap = (wasGrounded && displacement_.y <= 0.0f) ? horizontal.magnitude() * snapTangent_ : 0.0f;
+        const float snap =
+            (wasGrounded && displacement_.y <= 0.0f) ? horizontal.magnitude() * snapTangent_ : 0.0f;
         Descend(attempt, stepped + fall, snap);
         return attempt;
     }
@@ -214,7 +220,8 @@ private:
 
     /// Keeps a slide off the planes met before in this pass: along their crease when it would
     /// run into one of them, to a stop when it would run into two.
-    static Vector3 AvoidEarlierPlanes(const Vector3& move, const Vector3& plane, const Vector3* planes, int count) {
+    static Vector3 AvoidEarlierPlanes(const Vector3& move, const Vector3& plane, const Vector3* planes,
+                                      int count) {
         for (int i = 0; i < count; ++i) {
             if (Vector3::Dot(move, planes[i]) >= -1e-6f) continue;
             Vector3 crease = Vector3::Cross(planes[i], plane);
@@ -285,13 +292,13 @@ private:
     std::vector<CapsuleContact>& contacts_;
 };
 
-} // namespace
+}  // namespace
 
-MoveOutcome MoveCapsuleAndSlide(MoverEnvironment& environment, const MoverSettings& settings, const Vector3& centre,
-                                const Vector3& displacement, bool wasGrounded,
+MoveOutcome MoveCapsuleAndSlide(MoverEnvironment& environment, const MoverSettings& settings,
+                                const Vector3& centre, const Vector3& displacement, bool wasGrounded,
                                 std::vector<CapsuleContact>& contacts) {
     CapsuleMove move(environment, settings, displacement, contacts);
     return move.Run(centre, wasGrounded);
 }
 
-} // namespace engine::physics_internal
+}  // namespace engine::physics_internal

@@ -58,8 +58,8 @@ struct MoveOutcome {
 /// ground; when it was grounded and something blocks it sideways, it tries the same lifted by
 /// the step offset and keeps that if it ends higher on walkable ground. Appends one contact per
 /// hit.
-MoveOutcome MoveCapsuleAndSlide(MoverEnvironment& environment, const MoverSettings& settings, const Vector3& centre,
-                                const Vector3& displacement, bool wasGrounded,
+MoveOutcome MoveCapsuleAndSlide(MoverEnvironment& environment, const MoverSettings& settings,
+                                const Vector3& centre, const Vector3& displacement, bool wasGrounded,
                                 std::vector<CapsuleContact>& contacts);
 
-} // namespace engine::physics_internal
+}  // namespace engine::physics_internal

@@ -23,7 +23,8 @@ std::string Text(const Parts&... parts) {
 
 /// Ray from `origin` along unit `direction` against a circle; the entry distance when the ray
 /// starts outside and meets it.
-bool RayCircle(const Vector2& origin, const Vector2& direction, const Vector2& centre, float radius, float& t) {
+bool RayCircle(const Vector2& origin, const Vector2& direction, const Vector2& centre, float radius,
+               float& t) {
     const Vector2 oc = origin - centre;
     const float b = Vector2::Dot(oc, direction);
     const float c = Vector2::Dot(oc, oc) - radius * radius;
@@ -56,7 +57,7 @@ bool RayBox(const Vector2& origin, const Vector2& direction, const Vector2& half
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Physics2DWorld::Physics2DWorld(float cellSize)
     : cellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 4.0f) {
@@ -68,7 +69,8 @@ int Physics2DWorld::Resolve(Shape2DId id, const char* where) const {
     if (id.generation != 0 && id.index < shapes_.size() && shapes_[id.index].alive &&
         shapes_[id.index].generation == id.generation)
         return static_cast<int>(id.index);
-    if (id.IsNull()) Log::Warning(Text(where, ": refused a null shape id"));
+    if (id.IsNull())
+        Log::Warning(Text(where, ": refused a null shape id"));
     else
         Log::Warning(Text(where, ": refused stale shape id (index ", id.index, ", generation ", id.generation,
                           "); the shape was destroyed"));
@@ -83,12 +85,16 @@ bool Physics2DWorld::IsValid(Shape2DId id) const {
 Shape2DId Physics2DWorld::CreateShape(const Shape2DDesc& desc) {
     constexpr const char* where = "Physics2DWorld::CreateShape";
     std::string problem;
-    if (!IsFinite(desc.position) || !std::isfinite(desc.angle)) problem = "its position or angle is not finite";
-    else if (!IsFinite(desc.offset)) problem = "its offset is not finite";
-    else if (desc.layer < 0 || desc.layer > 31) problem = Text("its layer is ", desc.layer, "; layers are 0 to 31");
+    if (!IsFinite(desc.position) || !std::isfinite(desc.angle))
+        problem = "its position or angle is not finite";
+    else if (!IsFinite(desc.offset))
+        problem = "its offset is not finite";
+    else if (desc.layer < 0 || desc.layer > 31)
+        problem = Text("its layer is ", desc.layer, "; layers are 0 to 31");
     else if (desc.type == Shape2DType::Circle && !(std::isfinite(desc.radius) && desc.radius >= 0.0f))
         problem = Text("its radius is ", desc.radius, "; it must be 0 or more");
-    else if (desc.type == Shape2DType::Box && !(IsFinite(desc.size) && desc.size.x >= 0.0f && desc.size.y >= 0.0f))
+    else if (desc.type == Shape2DType::Box &&
+             !(IsFinite(desc.size) && desc.size.x >= 0.0f && desc.size.y >= 0.0f))
         problem = Text("its size ", desc.size, " must be finite and not negative");
     if (!problem.empty()) {
         Log::Warning(Text(where, ": refused a shape: ", problem));
@@ -127,8 +133,8 @@ bool Physics2DWorld::SetTransform(Shape2DId id, const Vector2& position, float a
     const int slot = Resolve(id, "Physics2DWorld::SetTransform");
     if (slot < 0) return false;
     if (!IsFinite(position) || !std::isfinite(angleDegrees)) {
-        Log::Warning(Text("Physics2DWorld::SetTransform: refused position ", position, " and angle ", angleDegrees,
-                          "; they must be finite"));
+        Log::Warning(Text("Physics2DWorld::SetTransform: refused position ", position, " and angle ",
+                          angleDegrees, "; they must be finite"));
         return false;
     }
     const auto index = static_cast<uint32_t>(slot);
@@ -179,7 +185,8 @@ void Physics2DWorld::File(uint32_t slot) {
     shape.cellMinY = CellOf(shape.centre.y - extent.y);
     shape.cellMaxX = CellOf(shape.centre.x + extent.x);
     shape.cellMaxY = CellOf(shape.centre.y + extent.y);
-    const int64_t count = (int64_t{shape.cellMaxX} - shape.cellMinX + 1) * (int64_t{shape.cellMaxY} - shape.cellMinY + 1);
+    const int64_t count =
+        (int64_t{shape.cellMaxX} - shape.cellMinX + 1) * (int64_t{shape.cellMaxY} - shape.cellMinY + 1);
     if (count > kMaxCellsPerShape) {
         // Too big for the grid: filed under one shared list that every query looks at.
         shape.cellMinX = shape.cellMinY = 0;
@@ -206,7 +213,8 @@ void Physics2DWorld::Unfile(uint32_t slot) {
 }
 
 template <typename Visit>
-void Physics2DWorld::ForEachInBox(const Vector2& min, const Vector2& max, uint32_t layerMask, Visit&& visit) const {
+void Physics2DWorld::ForEachInBox(const Vector2& min, const Vector2& max, uint32_t layerMask,
+                                  Visit&& visit) const {
     if (visitMark_.size() < shapes_.size()) visitMark_.resize(shapes_.size(), 0);
     if (++visitStamp_ == 0) {
         std::fill(visitMark_.begin(), visitMark_.end(), 0);
@@ -349,19 +357,20 @@ bool Physics2DWorld::CircleCast(const Vector2& origin, float radius, const Vecto
     float bestTravel = 0.0f;
     uint64_t bestSerial = 0;
     uint32_t bestSlot = 0;
-    ForEachInBox(Vector2::Min(origin, end) - grow, Vector2::Max(origin, end) + grow, layerMask, [&](uint32_t slot) {
-        const Shape& shape = shapes_[slot];
-        Vector2 normal, point;
-        float travel = 0.0f;
-        if (Gap(shape, origin, radius, normal, point) > 0.0f) {
-            if (reach <= 0.0f || !Sweep(shape, origin, radius, unit, reach, travel)) return;
-        }
-        if (found && (travel > bestTravel || (travel == bestTravel && shape.serial > bestSerial))) return;
-        found = true;
-        bestTravel = travel;
-        bestSerial = shape.serial;
-        bestSlot = slot;
-    });
+    ForEachInBox(
+        Vector2::Min(origin, end) - grow, Vector2::Max(origin, end) + grow, layerMask, [&](uint32_t slot) {
+            const Shape& shape = shapes_[slot];
+            Vector2 normal, point;
+            float travel = 0.0f;
+            if (Gap(shape, origin, radius, normal, point) > 0.0f) {
+                if (reach <= 0.0f || !Sweep(shape, origin, radius, unit, reach, travel)) return;
+            }
+            if (found && (travel > bestTravel || (travel == bestTravel && shape.serial > bestSerial))) return;
+            found = true;
+            bestTravel = travel;
+            bestSerial = shape.serial;
+            bestSlot = slot;
+        });
     if (!found) return false;
     const Shape& shape = shapes_[bestSlot];
     Gap(shape, origin + unit * bestTravel, radius, hit.normal, hit.point);
@@ -371,4 +380,4 @@ bool Physics2DWorld::CircleCast(const Vector2& origin, float radius, const Vecto
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -74,7 +74,8 @@ public:
 
     /// Enabled shapes on `layerMask` that touch or overlap the circle, in creation order, into
     /// `out` (cleared first). Returns the count.
-    int OverlapCircle(const Vector2& point, float radius, uint32_t layerMask, std::vector<ShapeRef2D>& out) const;
+    int OverlapCircle(const Vector2& point, float radius, uint32_t layerMask,
+                      std::vector<ShapeRef2D>& out) const;
     /// Sweeps a circle from `origin` along `direction` for `distance` units and reports the first
     /// shape it touches. A shape the circle overlaps at the start is hit at distance 0, so a
     /// distance of 0 is an overlap test (then any direction, even zero, will do).
@@ -106,8 +107,8 @@ private:
     /// Signed gap between a circle and a shape; `normal` points from the shape toward the circle.
     float Gap(const Shape& shape, const Vector2& centre, float radius, Vector2& normal, Vector2& point) const;
     /// Travel of a circle along unit `direction` until it touches the shape, if within maxDistance.
-    bool Sweep(const Shape& shape, const Vector2& origin, float radius, const Vector2& direction, float maxDistance,
-               float& travel) const;
+    bool Sweep(const Shape& shape, const Vector2& origin, float radius, const Vector2& direction,
+               float maxDistance, float& travel) const;
 
     float cellSize_;
     std::vector<Shape> shapes_;
@@ -121,4 +122,4 @@ private:
     mutable uint32_t visitStamp_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

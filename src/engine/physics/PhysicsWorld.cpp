@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -37,18 +37,31 @@ constexpr float kUnlimitedReach = 1e6f;
 /// userIndex2 of a body's solid object; trigger objects carry their shape index instead.
 constexpr int kSolidRole = -1;
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
-Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 const char* ShapeTypeName(ShapeType type) {
     switch (type) {
-    case ShapeType::Box: return "box";
-    case ShapeType::Sphere: return "sphere";
-    case ShapeType::Capsule: return "capsule";
+        case ShapeType::Box:
+            return "box";
+        case ShapeType::Sphere:
+            return "sphere";
+        case ShapeType::Capsule:
+            return "capsule";
     }
     return "shape";
 }
@@ -60,7 +73,9 @@ std::string Text(const Parts&... parts) {
     return out.str();
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < kPhysicsLayerCount; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kPhysicsLayerCount;
+}
 
 /// A rotation usable as given (normalised) or a reason why not.
 bool NormalisedRotation(const Quaternion& q, Quaternion& out) {
@@ -75,23 +90,23 @@ bool NormalisedRotation(const Quaternion& q, Quaternion& out) {
 std::string ShapeProblem(const ShapeDesc& shape) {
     if (!IsFinite(shape.center)) return "its center is not finite";
     switch (shape.type) {
-    case ShapeType::Box:
-        if (!IsFinite(shape.size)) return "its size is not finite";
-        if (shape.size.x < 0.0f || shape.size.y < 0.0f || shape.size.z < 0.0f)
-            return Text("its size ", shape.size, " has a negative component");
-        break;
-    case ShapeType::Sphere:
-        if (!std::isfinite(shape.radius) || shape.radius < 0.0f)
-            return Text("its radius is ", shape.radius, "; it must be 0 or more");
-        break;
-    case ShapeType::Capsule:
-        if (!std::isfinite(shape.radius) || shape.radius < 0.0f)
-            return Text("its radius is ", shape.radius, "; it must be 0 or more");
-        if (!std::isfinite(shape.height) || shape.height < 0.0f)
-            return Text("its height is ", shape.height, "; it must be 0 or more");
-        if (shape.direction < 0 || shape.direction > 2)
-            return Text("its direction is ", shape.direction, "; it must be 0 (x), 1 (y) or 2 (z)");
-        break;
+        case ShapeType::Box:
+            if (!IsFinite(shape.size)) return "its size is not finite";
+            if (shape.size.x < 0.0f || shape.size.y < 0.0f || shape.size.z < 0.0f)
+                return Text("its size ", shape.size, " has a negative component");
+            break;
+        case ShapeType::Sphere:
+            if (!std::isfinite(shape.radius) || shape.radius < 0.0f)
+                return Text("its radius is ", shape.radius, "; it must be 0 or more");
+            break;
+        case ShapeType::Capsule:
+            if (!std::isfinite(shape.radius) || shape.radius < 0.0f)
+                return Text("its radius is ", shape.radius, "; it must be 0 or more");
+            if (!std::isfinite(shape.height) || shape.height < 0.0f)
+                return Text("its height is ", shape.height, "; it must be 0 or more");
+            if (shape.direction < 0 || shape.direction > 2)
+                return Text("its direction is ", shape.direction, "; it must be 0 (x), 1 (y) or 2 (z)");
+            break;
     }
     return {};
 }
@@ -100,7 +115,8 @@ bool ValidShapes(const std::vector<ShapeDesc>& shapes, const char* where) {
     for (size_t i = 0; i < shapes.size(); ++i) {
         const std::string problem = ShapeProblem(shapes[i]);
         if (!problem.empty()) {
-            Log::Warning(Text(where, ": shape ", i, " (", ShapeTypeName(shapes[i].type), ") is refused: ", problem));
+            Log::Warning(
+                Text(where, ": shape ", i, " (", ShapeTypeName(shapes[i].type), ") is refused: ", problem));
             return false;
         }
     }
@@ -113,40 +129,42 @@ PlacedShape LocalGeometry(const ShapeDesc& shape, const Vector3& scale) {
     PlacedShape g;
     g.position = shape.center * scale;
     switch (shape.type) {
-    case ShapeType::Box:
-        g.kind = GeomKind::Box;
-        g.halfExtents = Vector3::Max(shape.size * s * 0.5f, {kMinHalfExtent, kMinHalfExtent, kMinHalfExtent});
-        break;
-    case ShapeType::Sphere:
-        g.kind = GeomKind::Sphere;
-        g.radius = shape.radius * std::max({s.x, s.y, s.z});
-        break;
-    case ShapeType::Capsule: {
-        g.kind = GeomKind::Capsule;
-        g.axis = shape.direction;
-        const int across1 = (shape.direction + 1) % 3;
-        const int across2 = (shape.direction + 2) % 3;
-        g.radius = shape.radius * std::max(s[across1], s[across2]);
-        g.halfSegment = std::max(0.0f, shape.height * s[shape.direction] * 0.5f - g.radius);
-        break;
-    }
+        case ShapeType::Box:
+            g.kind = GeomKind::Box;
+            g.halfExtents =
+                Vector3::Max(shape.size * s * 0.5f, {kMinHalfExtent, kMinHalfExtent, kMinHalfExtent});
+            break;
+        case ShapeType::Sphere:
+            g.kind = GeomKind::Sphere;
+            g.radius = shape.radius * std::max({s.x, s.y, s.z});
+            break;
+        case ShapeType::Capsule: {
+            g.kind = GeomKind::Capsule;
+            g.axis = shape.direction;
+            const int across1 = (shape.direction + 1) % 3;
+            const int across2 = (shape.direction + 2) % 3;
+            g.radius = shape.radius * std::max(s[across1], s[across2]);
+            g.halfSegment = std::max(0.0f, shape.height * s[shape.direction] * 0.5f - g.radius);
+            break;
+        }
     }
     return g;
 }
 
 std::unique_ptr<btCollisionShape> MakeBulletShape(const PlacedShape& g) {
     switch (g.kind) {
-    case GeomKind::Box: {
-        auto box = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
-        // No margin: the box keeps its exact size and sharp corners.
-        box->setMargin(0.0f);
-        return box;
-    }
-    case GeomKind::Sphere: return std::make_unique<btSphereShape>(g.radius);
-    case GeomKind::Capsule:
-        if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.halfSegment);
-        if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.halfSegment);
-        return std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.halfSegment);
+        case GeomKind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+            // No margin: the box keeps its exact size and sharp corners.
+            box->setMargin(0.0f);
+            return box;
+        }
+        case GeomKind::Sphere:
+            return std::make_unique<btSphereShape>(g.radius);
+        case GeomKind::Capsule:
+            if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.halfSegment);
+            if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.halfSegment);
+            return std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.halfSegment);
     }
     return nullptr;
 }
@@ -174,8 +192,8 @@ PlacedShape CharacterGeometry(const CapsuleDesc& desc, const Vector3& scale) {
 /// the engine refreshes the bounds of moved objects itself as it moves them.
 class EngineDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                        btCollisionConfiguration* configuration);
+    EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                        btConstraintSolver* solver, btCollisionConfiguration* configuration);
 
     const btAlignedObjectArray<btRigidBody*>& MovingBodies() const { return m_nonStaticRigidBodies; }
 
@@ -244,7 +262,6 @@ EngineDynamicsWorld::EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseI
 /// Sort key of a shape: creation order of its body, then its index.
 using ShapeKey = std::pair<uint64_t, uint32_t>;
 
-
 bool ValidBodyDesc(const BodyDesc& desc, const char* where) {
     Quaternion unused;
     if (!IsFinite(desc.position)) {
@@ -252,7 +269,8 @@ bool ValidBodyDesc(const BodyDesc& desc, const char* where) {
         return false;
     }
     if (!NormalisedRotation(desc.rotation, unused)) {
-        Log::Warning(Text(where, ": refused a body whose rotation ", desc.rotation, " is not a usable rotation"));
+        Log::Warning(
+            Text(where, ": refused a body whose rotation ", desc.rotation, " is not a usable rotation"));
         return false;
     }
     if (!IsFinite(desc.scale)) {
@@ -281,11 +299,14 @@ bool ValidBodyDesc(const BodyDesc& desc, const char* where) {
 bool ValidCapsuleDesc(const CapsuleDesc& desc, const char* where) {
     Quaternion unused;
     std::string problem;
-    if (!IsFinite(desc.position)) problem = Text("its position ", desc.position, " is not finite");
+    if (!IsFinite(desc.position))
+        problem = Text("its position ", desc.position, " is not finite");
     else if (!NormalisedRotation(desc.rotation, unused))
         problem = Text("its rotation ", desc.rotation, " is not a usable rotation");
-    else if (!IsFinite(desc.center)) problem = Text("its center ", desc.center, " is not finite");
-    else if (!IsFinite(desc.scale)) problem = Text("its scale ", desc.scale, " is not finite");
+    else if (!IsFinite(desc.center))
+        problem = Text("its center ", desc.center, " is not finite");
+    else if (!IsFinite(desc.scale))
+        problem = Text("its scale ", desc.scale, " is not finite");
     else if (!std::isfinite(desc.radius) || desc.radius <= 0.0f)
         problem = Text("its radius is ", desc.radius, "; it must be above 0");
     else if (!std::isfinite(desc.height) || desc.height < 0.0f)
@@ -296,7 +317,8 @@ bool ValidCapsuleDesc(const CapsuleDesc& desc, const char* where) {
         problem = Text("its stepOffset is ", desc.stepOffset, "; it must be 0 or more");
     else if (!std::isfinite(desc.slopeLimit) || desc.slopeLimit < 0.0f || desc.slopeLimit > 90.0f)
         problem = Text("its slopeLimit is ", desc.slopeLimit, "; it must be 0 to 90 degrees");
-    else if (!ValidLayer(desc.layer)) problem = Text("its layer is ", desc.layer, "; layers are 0 to 31");
+    else if (!ValidLayer(desc.layer))
+        problem = Text("its layer is ", desc.layer, "; layers are 0 to 31");
     if (problem.empty()) return true;
     Log::Warning(Text(where, ": refused a capsule: ", problem));
     return false;
@@ -326,13 +348,13 @@ bool QueryReach(const char* where, bool finite, float maxDistance, float& reach)
 }
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
-    return a.type == b.type && a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
-           a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction && a.isTrigger == b.isTrigger &&
-           a.userData == b.userData;
+    return a.type == b.type && a.center.x == b.center.x && a.center.y == b.center.y &&
+           a.center.z == b.center.z && a.size.x == b.size.x && a.size.y == b.size.y && a.size.z == b.size.z &&
+           a.radius == b.radius && a.height == b.height && a.direction == b.direction &&
+           a.isTrigger == b.isTrigger && a.userData == b.userData;
 }
 
-} // namespace
+}  // namespace
 
 ShapeDesc ShapeDesc::Box(const Vector3& center, const Vector3& size, bool isTrigger, uint64_t userData) {
     ShapeDesc d;
@@ -497,10 +519,11 @@ struct PhysicsWorld::Impl {
     /// The slot of a live id, or −1 after logging why the call is refused.
     int Resolve(BodyId id, const char* where) const {
         if (Live(id)) return static_cast<int>(id.index);
-        if (id.IsNull()) Log::Warning(Text(where, ": refused a null body id"));
+        if (id.IsNull())
+            Log::Warning(Text(where, ": refused a null body id"));
         else
-            Log::Warning(Text(where, ": refused stale body id (index ", id.index, ", generation ", id.generation,
-                              "); the body was destroyed"));
+            Log::Warning(Text(where, ": refused stale body id (index ", id.index, ", generation ",
+                              id.generation, "); the body was destroyed"));
         return -1;
     }
 
@@ -519,12 +542,15 @@ struct PhysicsWorld::Impl {
 
     // ---- placement -----------------------------------------------------------------------------
 
-    static Vector3 CharacterOffset(const Body& b) { return b.rotation * (b.character->desc.center * b.scale); }
+    static Vector3 CharacterOffset(const Body& b) {
+        return b.rotation * (b.character->desc.center * b.scale);
+    }
 
     /// The frame of the body's Bullet objects. A character capsule's frame sits at the capsule's
     /// centre and never turns: the capsule stands upright whatever the body's rotation.
     static btTransform Frame(const Body& b) {
-        if (b.character) return btTransform(btQuaternion::getIdentity(), ToBt(b.position + CharacterOffset(b)));
+        if (b.character)
+            return btTransform(btQuaternion::getIdentity(), ToBt(b.position + CharacterOffset(b)));
         return btTransform(ToBt(b.rotation), ToBt(b.position));
     }
 
@@ -577,7 +603,8 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < descs.size(); ++i) {
             Shape shape;
             shape.desc = descs[i];
-            shape.geometry = b.character ? CharacterGeometry(b.character->desc, b.scale) : LocalGeometry(descs[i], b.scale);
+            shape.geometry = b.character ? CharacterGeometry(b.character->desc, b.scale)
+                                         : LocalGeometry(descs[i], b.scale);
             shape.bullet = MakeBulletShape(shape.geometry);
             if (descs[i].isTrigger) {
                 shape.triggerObject = std::make_unique<btCollisionObject>();
@@ -616,9 +643,9 @@ struct PhysicsWorld::Impl {
         } else {
             rigid.setMassProps(0.0f, zero);
         }
-        int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                                  btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = rigid.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (b.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
         if (b.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.solidShapes.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -705,9 +732,9 @@ struct PhysicsWorld::Impl {
         std::erase(movingSlots, slot);
         const Body& b = bodies[slot];
         if (!b.inWorld || b.type == BodyType::Static) return;
-        const auto at = std::lower_bound(movingSlots.begin(), movingSlots.end(), slot, [this](uint32_t a, uint32_t s) {
-            return bodies[a].serial < bodies[s].serial;
-        });
+        const auto at =
+            std::lower_bound(movingSlots.begin(), movingSlots.end(), slot,
+                             [this](uint32_t a, uint32_t s) { return bodies[a].serial < bodies[s].serial; });
         movingSlots.insert(at, slot);
     }
 
@@ -721,7 +748,8 @@ struct PhysicsWorld::Impl {
         return static_cast<uint32_t>(bodies.size() - 1);
     }
 
-    BodyId Create(const BodyDesc& desc, std::unique_ptr<Character> character, const std::vector<ShapeDesc>& shapes) {
+    BodyId Create(const BodyDesc& desc, std::unique_ptr<Character> character,
+                  const std::vector<ShapeDesc>& shapes) {
         const uint32_t slot = AllocateSlot();
         Body& b = bodies[slot];
         b.alive = true;
@@ -783,8 +811,8 @@ struct PhysicsWorld::Impl {
     /// Calls `visit(object)` for every object whose bounds the box [boundsMin, boundsMax], swept
     /// from `from` to `to`, may touch. The bounds are relative to the moving point.
     template <typename Visit>
-    void ForEachAlong(const Vector3& from, const Vector3& to, const Vector3& boundsMin, const Vector3& boundsMax,
-                      Visit&& visit) const {
+    void ForEachAlong(const Vector3& from, const Vector3& to, const Vector3& boundsMin,
+                      const Vector3& boundsMax, Visit&& visit) const {
         struct Callback final : btBroadphaseRayCallback {
             Visit& visitor;
             Callback(Visit& v, const btVector3& start, const btVector3& end) : visitor(v) {
@@ -809,33 +837,40 @@ struct PhysicsWorld::Impl {
         broadphase->rayTest(start, end, callback, ToBt(boundsMin), ToBt(boundsMax));
     }
 
+    /// Calls `visit(object)` for every object whose bounds overlap the box. Walks Bullet's two
+    /// trees itself, with a stack kept between calls: the broadphase's own box test allocates a
+    /// fresh one each time.
     template <typename Visit>
     void ForEachInBox(const Vector3& min, const Vector3& max, Visit&& visit) const {
-        struct Callback final : btBroadphaseAabbCallback {
+        struct Collector final : btDbvt::ICollide {
             Visit& visitor;
-            explicit Callback(Visit& v) : visitor(v) {}
-            bool process(const btBroadphaseProxy* proxy) override {
+            explicit Collector(Visit& v) : visitor(v) {}
+            void Process(const btDbvtNode* leaf) override {
+                const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
                 visitor(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                return true;
             }
         };
         Rebalance();
-        Callback callback(visit);
-        broadphase->aabbTest(ToBt(min), ToBt(max), callback);
+        Collector collector(visit);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(ToBt(min), ToBt(max));
+        for (const btDbvt& tree : broadphase->m_sets) {
+            tree.collideTVNoStackAlloc(tree.m_root, bounds, boxStack, collector);
+        }
     }
 
     /// Calls `visit(slot, shapeIndex)` for each shape of `object` that a query with this mask and
     /// trigger choice sees, skipping the body in slot `exclude`.
     template <typename Visit>
-    void ForEachShape(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers, int exclude,
-                      Visit&& visit) const {
+    void ForEachShape(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers,
+                      int exclude, Visit&& visit) const {
         const int slot = object->getUserIndex();
         if (slot == exclude) return;
         const Body& b = bodies[static_cast<size_t>(slot)];
         if (((layerMask >> b.layer) & 1u) == 0) return;
         const int role = object->getUserIndex2();
         if (role != kSolidRole) {
-            if (triggers == QueryTriggers::Collide) visit(static_cast<uint32_t>(slot), static_cast<uint32_t>(role));
+            if (triggers == QueryTriggers::Collide)
+                visit(static_cast<uint32_t>(slot), static_cast<uint32_t>(role));
             return;
         }
         for (uint32_t index : b.solidShapes) visit(static_cast<uint32_t>(slot), index);
@@ -849,7 +884,8 @@ struct PhysicsWorld::Impl {
         bool found = false;
         bool Beats(const Candidate& other) const {
             if (!other.found) return true;
-            return std::tie(hit.distance, serial, shape) < std::tie(other.hit.distance, other.serial, other.shape);
+            return std::tie(hit.distance, serial, shape) <
+                   std::tie(other.hit.distance, other.serial, other.shape);
         }
     };
 
@@ -871,20 +907,24 @@ struct PhysicsWorld::Impl {
     bool Along(const Vector3& from, const Vector3& direction, float maxDistance, const Vector3& boundsMin,
                const Vector3& boundsMax, uint32_t layerMask, QueryTriggers triggers, int exclude, Test&& test,
                Candidate& best, std::vector<Candidate>* all) const {
-        ForEachAlong(from, from + direction * maxDistance, boundsMin, boundsMax, [&](const btCollisionObject* object) {
-            ForEachShape(object, layerMask, triggers, exclude, [&](uint32_t slot, uint32_t shapeIndex) {
-                Candidate c;
-                if (!test(WorldShape(bodies[slot], shapeIndex), c.hit)) return;
-                c.slot = slot;
-                c.shape = shapeIndex;
-                c.serial = bodies[slot].serial;
-                c.found = true;
-                if (all) all->push_back(c);
-                else if (c.Beats(best)) best = c;
+        ForEachAlong(
+            from, from + direction * maxDistance, boundsMin, boundsMax, [&](const btCollisionObject* object) {
+                ForEachShape(object, layerMask, triggers, exclude, [&](uint32_t slot, uint32_t shapeIndex) {
+                    Candidate c;
+                    if (!test(WorldShape(bodies[slot], shapeIndex), c.hit)) return;
+                    c.slot = slot;
+                    c.shape = shapeIndex;
+                    c.serial = bodies[slot].serial;
+                    c.found = true;
+                    if (all)
+                        all->push_back(c);
+                    else if (c.Beats(best))
+                        best = c;
+                });
             });
-        });
         if (all) {
-            std::sort(all->begin(), all->end(), [](const Candidate& a, const Candidate& b) { return a.Beats(b); });
+            std::sort(all->begin(), all->end(),
+                      [](const Candidate& a, const Candidate& b) { return a.Beats(b); });
             return !all->empty();
         }
         return best.found;
@@ -903,7 +943,8 @@ struct PhysicsWorld::Impl {
         Vector3 min, max;
         physics_internal::ShapeBounds(moving, min, max);
         const auto test = [&](const PlacedShape& target, GeomHit& hit) {
-            return physics_internal::SweepShape(moving, direction, maxDistance, target, hit) == SweepOutcome::Hit;
+            return physics_internal::SweepShape(moving, direction, maxDistance, target, hit) ==
+                   SweepOutcome::Hit;
         };
         return Along(moving.position, direction, maxDistance, min - moving.position, max - moving.position,
                      layerMask, triggers, exclude, test, best, all);
@@ -918,8 +959,8 @@ struct PhysicsWorld::Impl {
         ForEachInBox(min, max, [&](const btCollisionObject* object) {
             ForEachShape(object, layerMask, triggers, exclude, [&](uint32_t slot, uint32_t shapeIndex) {
                 Vector3 normal, point;
-                const float distance =
-                    physics_internal::SignedDistance(probe, WorldShape(bodies[slot], shapeIndex), normal, point);
+                const float distance = physics_internal::SignedDistance(
+                    probe, WorldShape(bodies[slot], shapeIndex), normal, point);
                 if (distance <= 0.0f) visit(slot, shapeIndex, distance, normal);
             });
         });
@@ -937,16 +978,18 @@ struct PhysicsWorld::Impl {
         const int otherRole = otherObject->getUserIndex2();
         if (otherRole != kSolidRole && triggerBody.type != BodyType::Static &&
             KeyOf(otherSlot, static_cast<uint32_t>(otherRole)) < KeyOf(triggerSlot, triggerShape))
-            return; // Two triggers on moving bodies report once, from the one created first.
+            return;  // Two triggers on moving bodies report once, from the one created first.
         const PlacedShape volume = WorldShape(triggerBody, triggerShape);
         const auto test = [&](uint32_t otherShape) {
             Vector3 normal, point;
-            if (physics_internal::SignedDistance(volume, WorldShape(otherBody, otherShape), normal, point) > 0.0f)
+            if (physics_internal::SignedDistance(volume, WorldShape(otherBody, otherShape), normal, point) >
+                0.0f)
                 return;
             currentOverlaps.push_back({KeyOf(triggerSlot, triggerShape), KeyOf(otherSlot, otherShape),
                                        RefOf(triggerSlot, triggerShape), RefOf(otherSlot, otherShape)});
         };
-        if (otherRole != kSolidRole) test(static_cast<uint32_t>(otherRole));
+        if (otherRole != kSolidRole)
+            test(static_cast<uint32_t>(otherRole));
         else
             for (uint32_t index : otherBody.solidShapes) test(index);
     }
@@ -968,13 +1011,16 @@ struct PhysicsWorld::Impl {
         while (i < currentOverlaps.size() || j < previousOverlaps.size()) {
             if (j == previousOverlaps.size() ||
                 (i < currentOverlaps.size() && byKey(currentOverlaps[i], previousOverlaps[j]))) {
-                triggerEvents.push_back({TriggerPhase::Enter, currentOverlaps[i].triggerRef, currentOverlaps[i].otherRef});
+                triggerEvents.push_back(
+                    {TriggerPhase::Enter, currentOverlaps[i].triggerRef, currentOverlaps[i].otherRef});
                 ++i;
             } else if (i == currentOverlaps.size() || byKey(previousOverlaps[j], currentOverlaps[i])) {
-                triggerEvents.push_back({TriggerPhase::Exit, previousOverlaps[j].triggerRef, previousOverlaps[j].otherRef});
+                triggerEvents.push_back(
+                    {TriggerPhase::Exit, previousOverlaps[j].triggerRef, previousOverlaps[j].otherRef});
                 ++j;
             } else {
-                triggerEvents.push_back({TriggerPhase::Stay, currentOverlaps[i].triggerRef, currentOverlaps[i].otherRef});
+                triggerEvents.push_back(
+                    {TriggerPhase::Stay, currentOverlaps[i].triggerRef, currentOverlaps[i].otherRef});
                 ++i;
                 ++j;
             }
@@ -1023,21 +1069,23 @@ struct PhysicsWorld::Impl {
                 record.distance = point.getDistance();
                 record.event.body = RefOf(selfSlot, selfShape);
                 record.event.other = RefOf(otherSlot, otherShape);
-                record.event.point = FromBt(selfIs0 ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+                record.event.point =
+                    FromBt(selfIs0 ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
                 record.event.normal = FromBt(selfIs0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
-                record.event.relativeVelocity = VelocityAtStep(bodies[selfSlot]) - VelocityAtStep(bodies[otherSlot]);
+                record.event.relativeVelocity =
+                    VelocityAtStep(bodies[selfSlot]) - VelocityAtStep(bodies[otherSlot]);
                 currentContacts.push_back(record);
             }
         }
         // One record per shape pair: its deepest point.
-        std::sort(currentContacts.begin(), currentContacts.end(), [](const ContactRecord& a, const ContactRecord& b) {
-            return std::tie(a.self, a.other, a.distance) < std::tie(b.self, b.other, b.distance);
-        });
-        currentContacts.erase(std::unique(currentContacts.begin(), currentContacts.end(),
-                                          [](const ContactRecord& a, const ContactRecord& b) {
-                                              return a.Key() == b.Key();
-                                          }),
-                              currentContacts.end());
+        std::sort(currentContacts.begin(), currentContacts.end(),
+                  [](const ContactRecord& a, const ContactRecord& b) {
+                      return std::tie(a.self, a.other, a.distance) < std::tie(b.self, b.other, b.distance);
+                  });
+        currentContacts.erase(
+            std::unique(currentContacts.begin(), currentContacts.end(),
+                        [](const ContactRecord& a, const ContactRecord& b) { return a.Key() == b.Key(); }),
+            currentContacts.end());
         size_t j = 0;
         for (const ContactRecord& record : currentContacts) {
             while (j < previousContacts.size() && previousContacts[j].Key() < record.Key()) ++j;
@@ -1109,6 +1157,9 @@ struct PhysicsWorld::Impl {
     bool filterDirty = false;
     /// Leaves of Bullet's two broadphase trees when they were last rebuilt.
     mutable int balancedLeaves[2] = {0, 0};
+    /// Kept between queries so that they allocate nothing once warm.
+    mutable btNodeStack boxStack;
+    mutable std::vector<Candidate> allHits;
 
     std::vector<TriggerRecord> currentOverlaps;
     std::vector<TriggerRecord> previousOverlaps;
@@ -1123,7 +1174,9 @@ struct PhysicsWorld::Impl {
 class PhysicsWorld::Impl::WorldMover final : public physics_internal::MoverEnvironment {
 public:
     WorldMover(const Impl& impl, uint32_t slot)
-        : impl_(impl), slot_(static_cast<int>(slot)), capsule_(WorldShape(impl.bodies[slot], 0)),
+        : impl_(impl),
+          slot_(static_cast<int>(slot)),
+          capsule_(WorldShape(impl.bodies[slot], 0)),
           mask_(impl.layerMasks[impl.bodies[slot].layer]) {}
 
     bool Sweep(const Vector3& centre, const Vector3& direction, float distance, float inflate,
@@ -1137,12 +1190,13 @@ public:
         const auto test = [&](const PlacedShape& target, GeomHit& h) {
             const SweepOutcome outcome = physics_internal::SweepShape(grown, direction, distance, target, h);
             if (outcome == SweepOutcome::StartsInside)
-                return physics_internal::SweepShape(bare, direction, distance, target, h) == SweepOutcome::Hit;
+                return physics_internal::SweepShape(bare, direction, distance, target, h) ==
+                       SweepOutcome::Hit;
             return outcome == SweepOutcome::Hit;
         };
         Candidate best;
-        if (!impl_.Along(centre, direction, distance, min - centre, max - centre, mask_, QueryTriggers::Ignore, slot_,
-                         test, best, nullptr))
+        if (!impl_.Along(centre, direction, distance, min - centre, max - centre, mask_,
+                         QueryTriggers::Ignore, slot_, test, best, nullptr))
             return false;
         Fill(best, hit);
         return true;
@@ -1156,7 +1210,8 @@ public:
         depth = 0.0f;
         impl_.Overlapping(probe, mask_, QueryTriggers::Ignore, slot_,
                           [&](uint32_t, uint32_t, float distance, const Vector3& outward) {
-                              if (-distance <= physics_internal::kTouchTolerance || -distance <= depth) return;
+                              if (-distance <= physics_internal::kTouchTolerance || -distance <= depth)
+                                  return;
                               depth = -distance;
                               normal = outward;
                               found = true;
@@ -1167,7 +1222,8 @@ public:
     bool Ray(const Vector3& origin, const Vector3& direction, float distance,
              physics_internal::MoverHit& hit) override {
         Candidate best;
-        if (!impl_.Ray(origin, direction, distance, mask_, QueryTriggers::Ignore, slot_, best, nullptr)) return false;
+        if (!impl_.Ray(origin, direction, distance, mask_, QueryTriggers::Ignore, slot_, best, nullptr))
+            return false;
         Fill(best, hit);
         return true;
     }
@@ -1205,13 +1261,13 @@ bool PhysicsWorld::Impl::ChangeCapsule(BodyId id, const char* where, Change&& ch
 
 // ---- public interface ----------------------------------------------------------------------------
 
-
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Warning(Text("PhysicsWorld::SetLayerCollision: refused layers ", a, " and ", b, "; layers are 0 to 31"));
+        Log::Warning(
+            Text("PhysicsWorld::SetLayerCollision: refused layers ", a, " and ", b, "; layers are 0 to 31"));
         return;
     }
     const uint32_t bitA = 1u << a;
@@ -1228,7 +1284,8 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Warning(Text("PhysicsWorld::LayersCollide: refused layers ", a, " and ", b, "; layers are 0 to 31"));
+        Log::Warning(
+            Text("PhysicsWorld::LayersCollide: refused layers ", a, " and ", b, "; layers are 0 to 31"));
         return false;
     }
     return impl_->LayersCollide(a, b);
@@ -1254,15 +1311,17 @@ bool PhysicsWorld::DestroyBody(BodyId id) {
     return true;
 }
 
-bool PhysicsWorld::IsValid(BodyId id) const { return impl_->Live(id); }
+bool PhysicsWorld::IsValid(BodyId id) const {
+    return impl_->Live(id);
+}
 
 bool PhysicsWorld::SetTransform(BodyId id, const Vector3& position, const Quaternion& rotation) {
     const int slot = impl_->Resolve(id, "PhysicsWorld::SetTransform");
     if (slot < 0) return false;
     Quaternion unit;
     if (!IsFinite(position) || !NormalisedRotation(rotation, unit)) {
-        Log::Warning(Text("PhysicsWorld::SetTransform: refused position ", position, " and rotation ", rotation,
-                          "; they must be finite and the rotation not zero"));
+        Log::Warning(Text("PhysicsWorld::SetTransform: refused position ", position, " and rotation ",
+                          rotation, "; they must be finite and the rotation not zero"));
         return false;
     }
     Impl::Body& b = impl_->bodies[static_cast<size_t>(slot)];
@@ -1351,14 +1410,16 @@ bool PhysicsWorld::SetShapes(BodyId id, const std::vector<ShapeDesc>& shapes) {
     const int slot = impl_->Resolve(id, "PhysicsWorld::SetShapes");
     if (slot < 0) return false;
     if (impl_->bodies[static_cast<size_t>(slot)].character) {
-        Log::Warning("PhysicsWorld::SetShapes: refused for a character capsule; use the capsule size setters");
+        Log::Warning(
+            "PhysicsWorld::SetShapes: refused for a character capsule; use the capsule size setters");
         return false;
     }
     if (!ValidShapes(shapes, "PhysicsWorld::SetShapes")) return false;
     const Impl::Body& b = impl_->bodies[static_cast<size_t>(slot)];
-    const bool unchanged = b.shapes.size() == shapes.size() &&
-                           std::equal(shapes.begin(), shapes.end(), b.shapes.begin(),
-                                      [](const ShapeDesc& d, const Impl::Shape& s) { return SameShape(d, s.desc); });
+    const bool unchanged =
+        b.shapes.size() == shapes.size() &&
+        std::equal(shapes.begin(), shapes.end(), b.shapes.begin(),
+                   [](const ShapeDesc& d, const Impl::Shape& s) { return SameShape(d, s.desc); });
     if (unchanged) return true;
     impl_->Rebuild(static_cast<uint32_t>(slot), shapes);
     return true;
@@ -1447,17 +1508,22 @@ bool PhysicsWorld::SetFreezeRotation(BodyId id, bool freezeRotation) {
 
 void PhysicsWorld::Step(float dt) {
     if (!std::isfinite(dt) || dt <= 0.0f) {
-        Log::Warning(Text("PhysicsWorld::Step: refused time step ", dt, "; it must be a positive number of seconds"));
+        Log::Warning(
+            Text("PhysicsWorld::Step: refused time step ", dt, "; it must be a positive number of seconds"));
         return;
     }
     impl_->Step(dt);
 }
 
-const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->triggerEvents; }
-const std::vector<CollisionEvent>& PhysicsWorld::CollisionEvents() const { return impl_->collisionEvents; }
+const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const {
+    return impl_->triggerEvents;
+}
+const std::vector<CollisionEvent>& PhysicsWorld::CollisionEvents() const {
+    return impl_->collisionEvents;
+}
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers, PhysicsHit& hit) const {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const {
     float reach = 0.0f;
     if (!QueryReach("PhysicsWorld::Raycast", IsFinite(origin) && IsFinite(direction), maxDistance, reach))
         return false;
@@ -1469,29 +1535,33 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return true;
 }
 
-int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                             QueryTriggers triggers, std::vector<PhysicsHit>& hits) const {
+int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                             uint32_t layerMask, QueryTriggers triggers,
+                             std::vector<PhysicsHit>& hits) const {
     hits.clear();
     float reach = 0.0f;
     if (!QueryReach("PhysicsWorld::RaycastAll", IsFinite(origin) && IsFinite(direction), maxDistance, reach))
         return 0;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return 0;
-    std::vector<Impl::Candidate> all;
+    std::vector<Impl::Candidate>& all = impl_->allHits;
+    all.clear();
     Impl::Candidate unused;
     impl_->Ray(origin, unit, reach, layerMask, triggers, -1, unused, &all);
     for (const Impl::Candidate& c : all) hits.push_back(impl_->ToHit(c));
     return static_cast<int>(hits.size());
 }
 
-bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                              uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const {
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                              PhysicsHit& hit) const {
     float reach = 0.0f;
-    if (!QueryReach("PhysicsWorld::SphereCast", IsFinite(origin) && IsFinite(direction) && std::isfinite(radius),
-                    maxDistance, reach))
+    if (!QueryReach("PhysicsWorld::SphereCast",
+                    IsFinite(origin) && IsFinite(direction) && std::isfinite(radius), maxDistance, reach))
         return false;
     if (radius < 0.0f) {
-        Log::Warning(Text("PhysicsWorld::SphereCast: refused a negative radius (", radius, "); reporting no hit"));
+        Log::Warning(
+            Text("PhysicsWorld::SphereCast: refused a negative radius (", radius, "); reporting no hit"));
         return false;
     }
     Vector3 unit;
@@ -1506,15 +1576,17 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     return true;
 }
 
-bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                               float maxDistance, uint32_t layerMask, QueryTriggers triggers, PhysicsHit& hit) const {
+bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius,
+                               const Vector3& direction, float maxDistance, uint32_t layerMask,
+                               QueryTriggers triggers, PhysicsHit& hit) const {
     float reach = 0.0f;
     if (!QueryReach("PhysicsWorld::CapsuleCast",
-                    IsFinite(point1) && IsFinite(point2) && IsFinite(direction) && std::isfinite(radius), maxDistance,
-                    reach))
+                    IsFinite(point1) && IsFinite(point2) && IsFinite(direction) && std::isfinite(radius),
+                    maxDistance, reach))
         return false;
     if (radius < 0.0f) {
-        Log::Warning(Text("PhysicsWorld::CapsuleCast: refused a negative radius (", radius, "); reporting no hit"));
+        Log::Warning(
+            Text("PhysicsWorld::CapsuleCast: refused a negative radius (", radius, "); reporting no hit"));
         return false;
     }
     Vector3 unit;
@@ -1536,10 +1608,12 @@ bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
 
 namespace {
 
-bool BoxCastInput(const char* where, const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                  const Quaternion& orientation, float maxDistance, PlacedShape& box, float& reach) {
+bool BoxCastInput(const char* where, const Vector3& center, const Vector3& halfExtents,
+                  const Vector3& direction, const Quaternion& orientation, float maxDistance,
+                  PlacedShape& box, float& reach) {
     Quaternion unit;
-    if (!QueryReach(where, IsFinite(center) && IsFinite(halfExtents) && IsFinite(direction) && IsFinite(orientation),
+    if (!QueryReach(where,
+                    IsFinite(center) && IsFinite(halfExtents) && IsFinite(direction) && IsFinite(orientation),
                     maxDistance, reach))
         return false;
     if (halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f) {
@@ -1557,14 +1631,15 @@ bool BoxCastInput(const char* where, const Vector3& center, const Vector3& halfE
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                            const Quaternion& orientation, float maxDistance, uint32_t layerMask,
                            QueryTriggers triggers, PhysicsHit& hit) const {
     PlacedShape box;
     float reach = 0.0f;
-    if (!BoxCastInput("PhysicsWorld::BoxCast", center, halfExtents, direction, orientation, maxDistance, box, reach))
+    if (!BoxCastInput("PhysicsWorld::BoxCast", center, halfExtents, direction, orientation, maxDistance, box,
+                      reach))
         return false;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return false;
@@ -1580,20 +1655,21 @@ int PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, 
     hits.clear();
     PlacedShape box;
     float reach = 0.0f;
-    if (!BoxCastInput("PhysicsWorld::BoxCastAll", center, halfExtents, direction, orientation, maxDistance, box,
-                      reach))
+    if (!BoxCastInput("PhysicsWorld::BoxCastAll", center, halfExtents, direction, orientation, maxDistance,
+                      box, reach))
         return 0;
     Vector3 unit;
     if (!UnitDirection(direction, unit)) return 0;
-    std::vector<Impl::Candidate> all;
+    std::vector<Impl::Candidate>& all = impl_->allHits;
+    all.clear();
     Impl::Candidate unused;
     impl_->Sweep(box, unit, reach, layerMask, triggers, -1, unused, &all);
     for (const Impl::Candidate& c : all) hits.push_back(impl_->ToHit(c));
     return static_cast<int>(hits.size());
 }
 
-int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
-                                std::vector<ShapeRef>& out) const {
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                QueryTriggers triggers, std::vector<ShapeRef>& out) const {
     out.clear();
     if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f) {
         Log::Warning(Text("PhysicsWorld::OverlapSphere: refused centre ", center, " and radius ", radius,
@@ -1604,9 +1680,10 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t la
     sphere.kind = GeomKind::Sphere;
     sphere.position = center;
     sphere.radius = radius;
-    impl_->Overlapping(sphere, layerMask, triggers, -1, [&](uint32_t slot, uint32_t shapeIndex, float, const Vector3&) {
-        out.push_back(impl_->RefOf(slot, shapeIndex));
-    });
+    impl_->Overlapping(sphere, layerMask, triggers, -1,
+                       [&](uint32_t slot, uint32_t shapeIndex, float, const Vector3&) {
+                           out.push_back(impl_->RefOf(slot, shapeIndex));
+                       });
     const auto key = [this](const ShapeRef& r) { return impl_->KeyOf(r.body.index, r.shapeIndex); };
     std::sort(out.begin(), out.end(), [&](const ShapeRef& a, const ShapeRef& b) { return key(a) < key(b); });
     return static_cast<int>(out.size());
@@ -1631,7 +1708,8 @@ namespace {
 constexpr const char* kMoveCapsule = "PhysicsWorld::MoveCapsule";
 }
 
-CollisionFlags PhysicsWorld::MoveCapsule(BodyId id, const Vector3& displacement, std::vector<CapsuleContact>& contacts) {
+CollisionFlags PhysicsWorld::MoveCapsule(BodyId id, const Vector3& displacement,
+                                         std::vector<CapsuleContact>& contacts) {
     contacts.clear();
     const int slot = impl_->Resolve(id, kMoveCapsule);
     if (slot < 0) return CollisionFlags::None;
@@ -1641,7 +1719,8 @@ CollisionFlags PhysicsWorld::MoveCapsule(BodyId id, const Vector3& displacement,
         return CollisionFlags::None;
     }
     if (!b.enabled) {
-        Log::Warning(Text(kMoveCapsule, ": refused; the capsule (body ", id.index, ") is disabled, so it does not move"));
+        Log::Warning(Text(kMoveCapsule, ": refused; the capsule (body ", id.index,
+                          ") is disabled, so it does not move"));
         return CollisionFlags::None;
     }
     if (!IsFinite(displacement)) {
@@ -1692,15 +1771,18 @@ Vector3 PhysicsWorld::LastCapsuleDisplacement(BodyId id) const {
 }
 
 bool PhysicsWorld::SetCapsuleRadius(BodyId id, float radius) {
-    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleRadius", [&](CapsuleDesc& d) { d.radius = radius; });
+    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleRadius",
+                                [&](CapsuleDesc& d) { d.radius = radius; });
 }
 
 bool PhysicsWorld::SetCapsuleHeight(BodyId id, float height) {
-    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleHeight", [&](CapsuleDesc& d) { d.height = height; });
+    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleHeight",
+                                [&](CapsuleDesc& d) { d.height = height; });
 }
 
 bool PhysicsWorld::SetCapsuleCenter(BodyId id, const Vector3& center) {
-    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleCenter", [&](CapsuleDesc& d) { d.center = center; });
+    return impl_->ChangeCapsule(id, "PhysicsWorld::SetCapsuleCenter",
+                                [&](CapsuleDesc& d) { d.center = center; });
 }
 
 bool PhysicsWorld::SetCapsuleSkinWidth(BodyId id, float skinWidth) {
@@ -1718,4 +1800,4 @@ bool PhysicsWorld::SetCapsuleSlopeLimit(BodyId id, float slopeLimitDegrees) {
                                 [&](CapsuleDesc& d) { d.slopeLimit = slopeLimitDegrees; });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -56,7 +56,8 @@ struct ShapeDesc {
 
     static ShapeDesc Box(const Vector3& center, const Vector3& size, bool isTrigger = false,
                          uint64_t userData = 0);
-    static ShapeDesc Sphere(const Vector3& center, float radius, bool isTrigger = false, uint64_t userData = 0);
+    static ShapeDesc Sphere(const Vector3& center, float radius, bool isTrigger = false,
+                            uint64_t userData = 0);
     static ShapeDesc Capsule(const Vector3& center, float radius, float height, int direction,
                              bool isTrigger = false, uint64_t userData = 0);
 };
@@ -282,8 +283,8 @@ public:
                  PhysicsHit& hit) const;
     /// Every shape the box runs into, nearest first, into `hits` (cleared first). Returns the count.
     int BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                   const Quaternion& orientation, float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                   std::vector<PhysicsHit>& hits) const;
+                   const Quaternion& orientation, float maxDistance, uint32_t layerMask,
+                   QueryTriggers triggers, std::vector<PhysicsHit>& hits) const;
     /// Shapes touching or overlapping the sphere, into `out` (cleared first; pass the same
     /// vector every frame and it stops allocating). Ordered by body creation, then shape index.
     int OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
@@ -320,4 +321,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

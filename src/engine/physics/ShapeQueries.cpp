@@ -19,9 +19,15 @@ constexpr int kMaxSweepIterations = 40;
 // Below this closing speed (per unit of travel) a sweep counts as moving past, not into, a shape.
 constexpr float kMinClosing = 1e-5f;
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 Vector3 AxisDirection(const PlacedShape& shape) {
     Vector3 local;
@@ -29,7 +35,9 @@ Vector3 AxisDirection(const PlacedShape& shape) {
     return shape.rotation * local;
 }
 
-bool IsRound(const PlacedShape& shape) { return shape.kind != GeomKind::Box; }
+bool IsRound(const PlacedShape& shape) {
+    return shape.kind != GeomKind::Box;
+}
 
 /// The core segment of a sphere (a point) or capsule (the segment between its cap centres).
 void CoreSegment(const PlacedShape& shape, Vector3& a, Vector3& b) {
@@ -101,7 +109,8 @@ float RoundRoundDistance(const PlacedShape& a, const PlacedShape& b, Vector3& no
         normal = diff / length;
     } else {
         const Vector3 axis = b.kind == GeomKind::Capsule ? AxisDirection(b) : AxisDirection(a);
-        normal = (a.kind == GeomKind::Sphere && b.kind == GeomKind::Sphere) ? Vector3::up() : AnyPerpendicular(axis);
+        normal = (a.kind == GeomKind::Sphere && b.kind == GeomKind::Sphere) ? Vector3::up()
+                                                                            : AnyPerpendicular(axis);
     }
     pointOnB = cb + normal * b.radius;
     return length - a.radius - b.radius;
@@ -147,30 +156,30 @@ class BulletConvex {
 public:
     explicit BulletConvex(const PlacedShape& shape) {
         switch (shape.kind) {
-        case GeomKind::Box:
-            box_.emplace(ToBt(shape.halfExtents));
-            box_->setMargin(0.0f);
-            convex_ = &*box_;
-            margin_ = 0.0f;
-            break;
-        case GeomKind::Sphere:
-            sphere_.emplace(shape.radius);
-            convex_ = &*sphere_;
-            margin_ = shape.radius;
-            break;
-        case GeomKind::Capsule:
-            if (shape.axis == 0) {
-                capsuleX_.emplace(shape.radius, 2.0f * shape.halfSegment);
-                convex_ = &*capsuleX_;
-            } else if (shape.axis == 2) {
-                capsuleZ_.emplace(shape.radius, 2.0f * shape.halfSegment);
-                convex_ = &*capsuleZ_;
-            } else {
-                capsuleY_.emplace(shape.radius, 2.0f * shape.halfSegment);
-                convex_ = &*capsuleY_;
-            }
-            margin_ = shape.radius;
-            break;
+            case GeomKind::Box:
+                box_.emplace(ToBt(shape.halfExtents));
+                box_->setMargin(0.0f);
+                convex_ = &*box_;
+                margin_ = 0.0f;
+                break;
+            case GeomKind::Sphere:
+                sphere_.emplace(shape.radius);
+                convex_ = &*sphere_;
+                margin_ = shape.radius;
+                break;
+            case GeomKind::Capsule:
+                if (shape.axis == 0) {
+                    capsuleX_.emplace(shape.radius, 2.0f * shape.halfSegment);
+                    convex_ = &*capsuleX_;
+                } else if (shape.axis == 2) {
+                    capsuleZ_.emplace(shape.radius, 2.0f * shape.halfSegment);
+                    convex_ = &*capsuleZ_;
+                } else {
+                    capsuleY_.emplace(shape.radius, 2.0f * shape.halfSegment);
+                    convex_ = &*capsuleY_;
+                }
+                margin_ = shape.radius;
+                break;
         }
         transform_ = btTransform(ToBt(shape.rotation), ToBt(shape.position));
     }
@@ -212,8 +221,8 @@ float ConvexDistance(const PlacedShape& a, const PlacedShape& b, Vector3& normal
         }
     }
     btGjkEpaSolver2::sResults penetration;
-    if (btGjkEpaSolver2::Penetration(ca.Shape(), ca.Transform(), cb.Shape(), cb.Transform(), guess, penetration,
-                                     false)) {
+    if (btGjkEpaSolver2::Penetration(ca.Shape(), ca.Transform(), cb.Shape(), cb.Transform(), guess,
+                                     penetration, false)) {
         // EPA reports its normal in a's frame.
         btVector3 n = ca.Transform().getBasis() * penetration.normal;
         if (n.length2() > 1e-12f) {
@@ -231,7 +240,8 @@ float ConvexDistance(const PlacedShape& a, const PlacedShape& b, Vector3& normal
     return -(ca.Margin() + cb.Margin());
 }
 
-bool RaySphere(const Vector3& centre, float radius, const Vector3& origin, const Vector3& direction, float& t) {
+bool RaySphere(const Vector3& centre, float radius, const Vector3& origin, const Vector3& direction,
+               float& t) {
     const Vector3 oc = origin - centre;
     const float b = Vector3::Dot(oc, direction);
     const float c = Vector3::Dot(oc, oc) - radius * radius;
@@ -332,7 +342,7 @@ bool RayRound(const PlacedShape& shape, const Vector3& origin, const Vector3& di
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool RayShape(const PlacedShape& shape, const Vector3& origin, const Vector3& direction, float maxDistance,
               GeomHit& hit) {
@@ -398,7 +408,8 @@ void ShapeBounds(const PlacedShape& shape, Vector3& min, Vector3& max) {
     if (shape.kind == GeomKind::Box) {
         const btMatrix3x3 basis(ToBt(shape.rotation));
         const btVector3 h = ToBt(shape.halfExtents);
-        const btVector3 extent(basis[0].absolute().dot(h), basis[1].absolute().dot(h), basis[2].absolute().dot(h));
+        const btVector3 extent(basis[0].absolute().dot(h), basis[1].absolute().dot(h),
+                               basis[2].absolute().dot(h));
         min = shape.position - FromBt(extent);
         max = shape.position + FromBt(extent);
         return;
@@ -410,4 +421,4 @@ void ShapeBounds(const PlacedShape& shape, Vector3& min, Vector3& max) {
     max = Vector3::Max(a, b) + r;
 }
 
-} // namespace engine::physics_internal
+}  // namespace engine::physics_internal

@@ -60,4 +60,4 @@ SweepOutcome SweepShape(const PlacedShape& moving, const Vector3& direction, flo
 /// World-space box around the shape.
 void ShapeBounds(const PlacedShape& shape, Vector3& min, Vector3& max);
 
-} // namespace engine::physics_internal
+}  // namespace engine::physics_internal

@@ -101,14 +101,14 @@ TEST_F(PhysicsCapsule, NeverPassesThroughAWallAtAnySpeed) {
         {"one move of 1000 units", 1.0f, 0.0f, {1000, 0, 0}, 1, 5.0f - kRadius - kSkin},
         {"a wall 0.05 thick", 0.05f, 0.0f, {1000, 0, 0}, 1, 5.0f - kRadius - kSkin},
         {"1000 units the other way", 1.0f, 10.0f, {-1000, 0, 0}, 1, 6.0f + kRadius + kSkin},
-        {"a minute of moves at 200 units per second", 0.05f, 0.0f, {200 * 60, 0, 0}, 60, 5.0f - kRadius - kSkin},
+        {"60 moves at 200 units a move", 0.05f, 0.0f, {200 * 60, 0, 0}, 60, 5.0f - kRadius - kSkin},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
         PhysicsWorld world;
         AddStaticBox(world, {0, -0.5f, 0}, {200, 1, 200});
-        AddStaticBox(world, {5.0f + row.wallThickness / 2, 2, 0}, {row.wallThickness, 4, 10}, Quaternion::identity(),
-                     0, 7);
+        AddStaticBox(world, {5.0f + row.wallThickness / 2, 2, 0}, {row.wallThickness, 4, 10},
+                     Quaternion::identity(), 0, 7);
         CapsuleDesc desc;
         desc.position = {row.startX, kSkin, 0};
         desc.center = {0, 1, 0};
@@ -377,5 +377,5 @@ TEST_F(PhysicsCapsule, CoversTheSameGroundAt30And60And120MovesPerSecond) {
     }
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -96,12 +96,20 @@ TEST(Physics2D, CircleCastFindsTheFirstShapeAlongThePath) {
         {"past the box's corner (4, 1) by 0.6", {0, 2.1f}, {1, 0}, 10, false, 0, 0, {}},
         {"distance 0 is an overlap test: clear", {0, 0}, {1, 0}, 0, false, 0, 0, {}},
         {"distance 0 is an overlap test: overlapping", {3.7f, 0}, {0, 0}, 0, true, 1, 0.0f, {-1, 0}},
-        {"starting inside counts at distance 0, out the nearest side", {5.2f, 0}, {1, 0}, 10, true, 1, 0.0f, {1, 0}},
+        {"starting inside counts at distance 0, out the nearest side",
+         {5.2f, 0},
+         {1, 0},
+         10,
+         true,
+         1,
+         0.0f,
+         {1, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
         PhysicsHit2D hit;
-        ASSERT_EQ(world.CircleCast(row.origin, 0.5f, row.direction, row.distance, 0xffffffffu, hit), row.hits);
+        ASSERT_EQ(world.CircleCast(row.origin, 0.5f, row.direction, row.distance, 0xffffffffu, hit),
+                  row.hits);
         if (!row.hits) continue;
         EXPECT_EQ(hit.userData, row.userData);
         EXPECT_NEAR(hit.distance, row.travel, 1e-4f);
@@ -162,5 +170,5 @@ TEST(Physics2D, MovedDisabledAndDestroyedShapes) {
     Log::SetStderr(true);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

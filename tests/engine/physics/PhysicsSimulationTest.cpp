@@ -25,8 +25,11 @@ struct TriggerRecorder {
     std::vector<std::string> lines;
     void Record(int step, const PhysicsWorld& world) {
         for (const TriggerEvent& e : world.TriggerEvents()) {
-            const char* phase = e.phase == TriggerPhase::Enter ? "Enter" : e.phase == TriggerPhase::Stay ? "Stay" : "Exit";
-            lines.push_back(std::to_string(step) + " " + phase + " " + std::to_string(e.trigger.bodyUserData) + "/" +
+            const char* phase = e.phase == TriggerPhase::Enter  ? "Enter"
+                                : e.phase == TriggerPhase::Stay ? "Stay"
+                                                                : "Exit";
+            lines.push_back(std::to_string(step) + " " + phase + " " +
+                            std::to_string(e.trigger.bodyUserData) + "/" +
                             std::to_string(e.other.bodyUserData));
         }
     }
@@ -45,7 +48,8 @@ TEST(PhysicsSimulation, DynamicBodiesFallAndComeToRestOnTheFloor) {
         {"unit box: centre half its size above the floor", ShapeDesc::Box({}, {1, 1, 1}), false, 1.0f},
         {"sphere of radius 0.3", ShapeDesc::Sphere({}, 0.3f), false, 0.8f},
         {"upright capsule 1 tall, kept upright", ShapeDesc::Capsule({}, 0.25f, 1.0f, 1), true, 1.0f},
-        {"box whose shape sits 0.2 above the body origin", ShapeDesc::Box({0, 0.2f, 0}, {1, 0.6f, 1}), false, 0.6f},
+        {"box whose shape sits 0.2 above the body origin", ShapeDesc::Box({0, 0.2f, 0}, {1, 0.6f, 1}), false,
+         0.6f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
@@ -134,8 +138,10 @@ TEST(PhysicsSimulation, DisabledAndNoGravityBodiesStayPut) {
 class PhysicsTriggers : public ::testing::Test {
 protected:
     void SetUp() override {
-        trigger_ = AddBody(world_, BodyType::Static, {0, 0, 0}, ShapeDesc::Box({}, {2, 2, 2}, true, 10), 0, 1);
-        visitor_ = AddBody(world_, BodyType::Kinematic, {-3.25f, 0, 0}, ShapeDesc::Sphere({}, 0.5f, false, 20), 0, 2);
+        trigger_ =
+            AddBody(world_, BodyType::Static, {0, 0, 0}, ShapeDesc::Box({}, {2, 2, 2}, true, 10), 0, 1);
+        visitor_ = AddBody(world_, BodyType::Kinematic, {-3.25f, 0, 0},
+                           ShapeDesc::Sphere({}, 0.5f, false, 20), 0, 2);
     }
     void MoveVisitor(float x) { world_.SetTransform(visitor_, {x, 0, 0}, Quaternion::identity()); }
 
@@ -213,7 +219,8 @@ TEST_F(PhysicsTriggers, StaticBodiesNeverReportButEveryMovingKindDoes) {
 }
 
 TEST_F(PhysicsTriggers, EventsComeInCreationOrder) {
-    const BodyId second = AddBody(world_, BodyType::Static, {0, 0, 0}, ShapeDesc::Sphere({}, 1.0f, true), 0, 3);
+    const BodyId second =
+        AddBody(world_, BodyType::Static, {0, 0, 0}, ShapeDesc::Sphere({}, 1.0f, true), 0, 3);
     AddBody(world_, BodyType::Kinematic, {0, 0, 0}, ShapeDesc::Box({}, {1, 1, 1}), 0, 4);
     MoveVisitor(0.0f);
     world_.Step(kStep);
@@ -276,5 +283,5 @@ TEST(PhysicsSimulation, StaleIdsAreRefusedWithALogLine) {
     Log::SetStderr(true);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -17,7 +17,8 @@ inline Quaternion TurnXTowardY(float degrees) {
 }
 
 inline BodyId AddBody(PhysicsWorld& world, BodyType type, const Vector3& position, const ShapeDesc& shape,
-                      int layer = 0, uint64_t userData = 0, const Quaternion& rotation = Quaternion::identity()) {
+                      int layer = 0, uint64_t userData = 0,
+                      const Quaternion& rotation = Quaternion::identity()) {
     BodyDesc desc;
     desc.type = type;
     desc.position = position;
@@ -30,7 +31,8 @@ inline BodyId AddBody(PhysicsWorld& world, BodyType type, const Vector3& positio
 
 /// A static solid box centred at `center`.
 inline BodyId AddStaticBox(PhysicsWorld& world, const Vector3& center, const Vector3& size,
-                           const Quaternion& rotation = Quaternion::identity(), int layer = 0, uint64_t userData = 0) {
+                           const Quaternion& rotation = Quaternion::identity(), int layer = 0,
+                           uint64_t userData = 0) {
     return AddBody(world, BodyType::Static, center, ShapeDesc::Box({}, size), layer, userData, rotation);
 }
 
@@ -38,9 +40,9 @@ inline ::testing::AssertionResult Near(const Vector3& actual, const Vector3& exp
     const Vector3 d = actual - expected;
     if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ") within " << tolerance;
+    return ::testing::AssertionFailure()
+           << "got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ") within " << tolerance;
 }
 
 inline Vector3 PositionOf(const PhysicsWorld& world, BodyId id) {
@@ -50,4 +52,4 @@ inline Vector3 PositionOf(const PhysicsWorld& world, BodyId id) {
     return position;
 }
 
-} // namespace engine::physics_test
+}  // namespace engine::physics_test

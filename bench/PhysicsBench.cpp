@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -15,6 +16,13 @@ using namespace engine;
 namespace {
 
 constexpr float kTileSpacing = 2.0f;
+
+/// Reports the heap allocations per iteration made since `before` (operator new only; Bullet's
+/// own allocator is not counted).
+void ReportAllocations(benchmark::State& state, uint64_t before) {
+    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
 
 /// A square field of `count` static boxes, 1.9 × 1 × 1.9 with 0.1 gaps, tops at y = 0; every
 /// fifth tile (counted from the middle, so the middle looks the same at every size) is a 0.2 step.
@@ -73,6 +81,8 @@ void BM_CapsuleMove(benchmark::State& state) {
     float speed = 6.0f;
     float fall = 0.0f;
     int frame = 0;
+    field.world.MoveCapsule(capsule, {0, -0.01f, 0}, contacts);
+    const uint64_t allocations = alloc_counter::Count();
     for (auto _ : state) {
         // Walks back and forth over 10 units around the middle and jumps once a second.
         Vector3 position;
@@ -84,6 +94,7 @@ void BM_CapsuleMove(benchmark::State& state) {
         fall += gravity * dt;
         benchmark::DoNotOptimize(field.world.MoveCapsule(capsule, {speed * dt, fall * dt, 0.0f}, contacts));
     }
+    ReportAllocations(state, allocations);
     state.SetLabel("one MoveCapsule among N static boxes");
 }
 BENCHMARK(BM_CapsuleMove)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -97,6 +108,7 @@ void BM_SphereCast(benchmark::State& state) {
     const std::vector<Vector3> points = field.SpreadPoints(1024, kPatch);
     PhysicsHit hit;
     field.world.SphereCast(points[0], 0.4f, {0, -1, 0}, 5.0f, kAllPhysicsLayers, QueryTriggers::Ignore, hit);
+    const uint64_t allocations = alloc_counter::Count();
     size_t i = 0;
     int hits = 0;
     for (auto _ : state) {
@@ -105,6 +117,7 @@ void BM_SphereCast(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     benchmark::DoNotOptimize(hits);
+    ReportAllocations(state, allocations);
     state.SetLabel("radius 0.4, 5 down, around the middle");
 }
 BENCHMARK(BM_SphereCast)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -114,6 +127,7 @@ void RaysOver(benchmark::State& state, float extent) {
     const std::vector<Vector3> points = field.SpreadPoints(1024, extent > 0 ? extent : field.Extent());
     PhysicsHit hit;
     field.world.Raycast(points[0], {0, -1, 0}, 5.0f, kAllPhysicsLayers, QueryTriggers::Ignore, hit);
+    const uint64_t allocations = alloc_counter::Count();
     size_t i = 0;
     int hits = 0;
     for (auto _ : state) {
@@ -122,6 +136,7 @@ void RaysOver(benchmark::State& state, float extent) {
         benchmark::DoNotOptimize(hit);
     }
     benchmark::DoNotOptimize(hits);
+    ReportAllocations(state, allocations);
 }
 
 void BM_Raycast(benchmark::State& state) {

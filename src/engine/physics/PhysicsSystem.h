@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/CollisionFlags.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -79,17 +80,6 @@ struct Collision {
     Rigidbody* rigidbody() const;
 };
 
-/// Which sides a capsule move touched something on (bitmask).
-enum class CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
 
-constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
-    return static_cast<CollisionFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
-    return static_cast<CollisionFlags>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
-constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-/// True when `flags` holds every bit of `flag`.
-constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) { return (flags & flag) == flag; }
 
 } // namespace engine

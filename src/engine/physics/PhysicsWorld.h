@@ -6,7 +6,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/CollisionFlags.h"
 
 namespace engine {
 
@@ -171,7 +171,7 @@ struct CapsuleDesc {
     bool enabled = true;
 };
 
-// CollisionFlags (which sides a capsule move touched) comes from PhysicsTypes.h.
+// CollisionFlags (which sides a capsule move touched) comes from CollisionFlags.h.
 
 /// One shape the capsule ran into during a move.
 struct CapsuleContact {

@@ -21,7 +21,9 @@
 #include "game/camera/CameraFollow.h"
 #include "game/level/GameManager.h"
 #include "game/level/SoundManager.h"
+#include "game/player/MeleeAttack.h"
 #include "game/player/PlayerOverrideParametersChecker.h"
+#include "game/player/RangeAttack.h"
 #include "game/player/WaterChecker.h"
 
 using namespace engine;
@@ -64,7 +66,9 @@ void PlayerController::Start() {
         jetpackAScr = Ref<AudioSource>(source);
     }
 
-    // The attack components join here when the game has them (they may be absent anyway).
+    // Either attack may be absent.
+    rangeAttack = Ref<::RangeAttack>(GetComponent<::RangeAttack>());
+    meleeAttack = Ref<::MeleeAttack>(GetComponent<::MeleeAttack>());
     waterChecker = Ref<WaterChecker>(GetComponent<WaterChecker>());
     ropeRenderer = Ref<LineRenderer>(GetComponent<LineRenderer>());
     playerOverrideParametersChecker =

@@ -34,6 +34,9 @@ class RopePoint;
 /// hanging pipes, the jetpack, attacks, riding, damage and contact checks) are private steps of
 /// this class named after what they do; see PlayerController.cpp for which are filled in.
 class PlayerController final : public engine::Component {
+    /// The jetpack pick-up straps the jetpack on (ActiveJetpack).
+    friend class ItemJetpack;
+
 public:
     enum class ClimbingState { None = 0, ClimbingLedge = 1 };
 

@@ -30,17 +30,8 @@ void PlayerController::WallJump() {}
 bool PlayerController::CheckLowLedge() { return false; }
 void PlayerController::CheckLedge() {}
 void PlayerController::Ride(engine::GameObject*) {}
-void PlayerController::CheckEnemy() {}
-void PlayerController::CheckSpring() {}
-void PlayerController::CheckEnemyAhead() {}
 void PlayerController::RaiseStandOnEvent() {}
 void PlayerController::ContactPlayer(engine::GameObject&) {}
-void PlayerController::CheckBlockBrick(engine::GameObject&) {}
 void PlayerController::HitAndDie() {}
 void PlayerController::Die(bool) {}
-bool PlayerController::IsFlowerMonster(const engine::GameObject*) const { return false; }
-void PlayerController::EnterJumpZone(engine::GameObject&) {}
-void PlayerController::LeaveJumpZone(engine::GameObject&) {}
 void PlayerController::ActiveJetpack(bool) {}
-void PlayerController::RangeAttack() {}
-void PlayerController::MeleeAttack() {}

@@ -10,7 +10,9 @@
 #include "game/level/CharacterHolder.h"
 #include "game/level/GlobalValue.h"
 #include "game/level/SoundManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/player/PlayerController.h"
+#include "services/ads/AdsController.h"
 
 using namespace engine;
 
@@ -18,6 +20,7 @@ REGISTER_COMPONENT(GameManager, "GameManager") {
     t.Field("isTestLevel", &GameManager::isTestLevel);
     t.Op("SetGameState", static_cast<void (GameManager::*)(int)>(&GameManager::SetGameState));
     t.Op("ResetGameState", &GameManager::ResetGameState);
+    t.Op("SetTestLevel", &GameManager::SetTestLevel);
     t.Op("ShowRevive", &GameManager::ShowRevive);
     t.Op("CompleteReviveCallback", &GameManager::CompleteReviveCallback);
     t.Op("ShowGameOver", &GameManager::ShowGameOver);
@@ -32,7 +35,6 @@ GameManager::OnPlayerReborn GameManager::playerRebornEvent;
 namespace {
 
 constexpr const char* kStartpointName = "Startpoint";
-constexpr const char* kAdsTag = "Ad";
 /// Seconds of game time between the revive and the fresh player: the reborn event's handlers
 /// reset the level first.
 constexpr float kSpawnDelay = 0.1f;
@@ -207,17 +209,60 @@ const GameObject* GameManager::RespawnSource(PlayerController* current) const {
     return &current->gameObject();
 }
 
-// ---- hooks for the ads facade and the in-level menus ---------------------------------------
+// ---- the ads facade and the level menu ------------------------------------------------------
 
-void GameManager::FindAdsFacade() {
-    // The facade's component type comes with the ads service: the component of the object
-    // tagged kAdsTag. Until then the level has none.
-    adsController = nullptr;
+void GameManager::FindAdsFacade() { adsController = CVAds::AdsController::Find(); }
+
+CVAds::AdsController* GameManager::AdsFacade() {
+    if (!adsController) FindAdsFacade();
+    return adsController.get();
 }
 
-void GameManager::RequestReviveInterstitial() {}
-void GameManager::StopListeningForAdFinished() {}
-void GameManager::OpenReviveOffer() {}
-void GameManager::ShowGameOverScreen() {}
-void GameManager::ShowFinishScreen() {}
-void GameManager::RequestInterstitial() {}
+void GameManager::RequestReviveInterstitial() {
+    CVAds::AdsController* facade = AdsFacade();
+    CVAds::IAdsManagerEvents* events = facade ? facade->ManagerEvents() : nullptr;
+    if (!events) {
+        // Nothing would ever raise OnAdFinished: go on as the facade does when no advert is
+        // available, so a level without adverts still offers a revive.
+        Log::Warning(facade ? "GameManager: the ads facade has no ads manager; the revive offer opens without an advert"
+                            : "GameManager: no ads facade (no object tagged \"Ad\"); the revive offer opens "
+                              "without an advert");
+        CompleteReviveCallback();
+        return;
+    }
+    events->OnAdFinished().Add(this, &GameManager::CompleteReviveCallback);
+    facade->ShowInterstitial(nullptr);
+}
+
+void GameManager::StopListeningForAdFinished() {
+    CVAds::AdsController* facade = adsController.get();
+    if (CVAds::IAdsManagerEvents* events = facade ? facade->ManagerEvents() : nullptr)
+        events->OnAdFinished().Remove(this, &GameManager::CompleteReviveCallback);
+}
+
+namespace {
+
+/// The level's menu, or null after logging which screen could not be shown.
+MenuManager* LevelMenu(const char* screen) {
+    if (!MenuManager::Instance)
+        Log::Warning(std::string("GameManager: no MenuManager in the level; the ") + screen + " is not shown");
+    return MenuManager::Instance;
+}
+
+}  // namespace
+
+void GameManager::OpenReviveOffer() {
+    if (MenuManager* menu = LevelMenu("revive offer")) menu->ShowAskForContinue();
+}
+
+void GameManager::ShowGameOverScreen() {
+    if (MenuManager* menu = LevelMenu("game-over screen")) menu->GameOver();
+}
+
+void GameManager::ShowFinishScreen() {
+    if (MenuManager* menu = LevelMenu("finish screen")) menu->Finish();
+}
+
+void GameManager::RequestInterstitial() {
+    if (CVAds::AdsController* facade = AdsFacade()) facade->ShowInterstitial(nullptr);
+}

@@ -7,6 +7,9 @@
 namespace engine {
 class GameObject;
 }
+namespace CVAds {
+class AdsController;
+}
 
 class PlayerController;
 class CharacterHolder;
@@ -48,9 +51,9 @@ public:
     static OnPlayerReborn playerRebornEvent;
     /// The respawn point: the start point, then the ground under the last checkpoint passed.
     engine::Vector3 checkPoint;
-    /// The ads facade (the component of the object tagged "Ad"), found on the first frame;
-    /// empty while the game has none.
-    engine::Ref<engine::Component> adsController;
+    /// The ads facade (the component of the object tagged "Ad"), found on the first frame and
+    /// looked up again when it is needed while empty; empty while the game has none.
+    engine::Ref<CVAds::AdsController> adsController;
 
     /// The current player: playerController while its object exists, else the scene's player
     /// (stored in playerController); null when the scene has none.
@@ -62,6 +65,10 @@ public:
     void SetGameState(int state);
     void SetCheckPoint(engine::Vector3 pos) { checkPoint = pos; }
     void ResetGameState() { gameState = GameState::Playing; }
+    /// Switches the test-level behaviour on or off while the level runs (isTestLevel), for
+    /// automated play-tests: the runner's script can play the feature test scene with the real
+    /// revive offer and counters.
+    void SetTestLevel(bool testLevel) { isTestLevel = testLevel; }
 
     /// The player died: mutes the music, time scale 1, state Revive, asks for an interstitial
     /// whose end opens the revive offer. Does nothing while the state is Revive.
@@ -98,20 +105,24 @@ private:
     const engine::GameObject* RespawnSource(PlayerController* current) const;
     static void MuteMusic(bool mute);
 
-    // Hooks filled by the ads facade and the in-level menus, which come with later work.
-    /// Finds the ads facade on the object tagged "Ad" (adsController). Leaves it empty for now.
+    // The death and finish chains' steps that reach the ads facade and the level menu.
+    /// Finds the ads facade on the object tagged "Ad" (adsController).
     void FindAdsFacade();
+    /// The facade, looked up again when adsController is empty (a facade made after the first
+    /// frame); null when the game has none.
+    CVAds::AdsController* AdsFacade();
     /// Adds CompleteReviveCallback to the facade's OnAdFinished and asks for an interstitial.
-    /// For now nothing is asked and the revive chain waits here.
+    /// Without a facade, or with a facade that has no manager, there is no advert to wait for:
+    /// the revive offer opens as if none had been available.
     void RequestReviveInterstitial();
-    /// Removes CompleteReviveCallback from the facade's OnAdFinished. Nothing to remove yet.
+    /// Removes CompleteReviveCallback from the facade's OnAdFinished.
     void StopListeningForAdFinished();
-    /// MenuManager.Instance.ShowAskForContinue(): the revive offer, 1 s later. Not there yet.
+    /// MenuManager.Instance.ShowAskForContinue(): the revive offer, 1 s later.
     void OpenReviveOffer();
-    /// MenuManager.Instance.GameOver(): the game-over screen, 1 s later. Not there yet.
+    /// MenuManager.Instance.GameOver(): the game-over screen, 1 s later.
     void ShowGameOverScreen();
-    /// MenuManager.Instance.Finish(): the finish screen, 2 s later. Not there yet.
+    /// MenuManager.Instance.Finish(): the finish screen, 2 s later.
     void ShowFinishScreen();
-    /// The facade's ShowInterstitial(null), without listening for its end. Not there yet.
+    /// The facade's ShowInterstitial(null), without listening for its end.
     void RequestInterstitial();
 };

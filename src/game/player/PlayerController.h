@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/time/Routine.h"
+#include "game/objects/ICanTakeDamage.h"
 #include "game/player/PlayerParameter.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class RopePoint;
 /// The loop's steps that belong to modes built elsewhere (wall slide and ledges, pipes, ropes,
 /// hanging pipes, the jetpack, attacks, riding, damage and contact checks) are private steps of
 /// this class named after what they do; see PlayerController.cpp for which are filled in.
-class PlayerController final : public engine::Component {
+class PlayerController final : public engine::Component, public ICanTakeDamage {
     /// The jetpack pick-up straps the jetpack on (ActiveJetpack).
     friend class ItemJetpack;
 
@@ -209,6 +210,24 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
+    /// The tag reactions of trigger volumes ("Finish", "Deadzone", "Checkpoint", "TurnAround",
+    /// "StopJetpack"), their contact hook and jump zones; ignored while dead or not playing.
+    void OnTriggerEnter(engine::Collider& other) override;
+    /// Leaving a jump zone.
+    void OnTriggerExit(engine::Collider& other) override;
+    /// A solid contact with an object tagged "Deadzone" kills.
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+    // ---- damage, death, checkpoints and finish (PlayerDamage.cpp) ---------------------------
+    /// Any hit kills at once, whatever its amount, force or point; a flower monster's bite
+    /// (the instigator carries one) also hides the player. A missing instigator kills plainly.
+    void TakeDamage(int damage, engine::Vector2 force, engine::GameObject* instigator,
+                    engine::Vector3 hitPoint) override;
+    /// Sets GameManager's respawn point to the ground under `pos` (a ray from 1 unit above it,
+    /// 100 units down, against layerAsGround); over a bottomless spot the old point stays.
+    void SetCheckPoint(engine::Vector3 pos);
+    /// The finish: the player stops for good and the level's finish chain starts.
+    void Victory();
 
 private:
     /// Step 3 of the frame; false when it ended the frame early.

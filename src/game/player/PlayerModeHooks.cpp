@@ -30,8 +30,4 @@ void PlayerController::WallJump() {}
 bool PlayerController::CheckLowLedge() { return false; }
 void PlayerController::CheckLedge() {}
 void PlayerController::Ride(engine::GameObject*) {}
-void PlayerController::RaiseStandOnEvent() {}
-void PlayerController::ContactPlayer(engine::GameObject&) {}
-void PlayerController::HitAndDie() {}
-void PlayerController::Die(bool) {}
 void PlayerController::ActiveJetpack(bool) {}

@@ -11,6 +11,8 @@
 //                         Checkpoint Pit at x 22, over the pit
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/sim/SimRunner.h"
@@ -41,6 +43,8 @@ struct LevelOptions {
     bool noFinish = false;
     /// Where the finish stands.
     float finishX = 40;
+    /// The ads facade's object; empty for a level without one.
+    std::string ads = R"(, {"id": "ads", "template": "Ads"})";
 };
 
 inline std::string LevelSceneJson(const LevelOptions& o) {
@@ -71,9 +75,8 @@ inline std::string LevelSceneJson(const LevelOptions& o) {
         {"id": "checkpointPit", "name": "Checkpoint Pit", "tag": "Checkpoint", "layer": "Ignore Raycast",
          "position": [22, 1.5, 0], "components": [{"type": "BoxCollider", "size": [0.4, 3, 4], "isTrigger": true}]},
         {"id": "player", "template": "Player 1"},
-        {"id": "hud", "template": "Level HUD"},
-        {"id": "ads", "template": "Ads"})" +
-           finish + o.extra + "]}";
+        {"id": "hud", "template": "Level HUD"})" +
+           o.ads + finish + o.extra + "]}";
 }
 
 class LevelRun : public testing_support::TestWorld {
@@ -109,6 +112,12 @@ protected:
         std::ofstream(Content() / "scenes" / (name + ".json"), std::ios::binary) << json;
     }
 
+    /// A new world for the next row of a table; the old one goes first, so no world is left
+    /// pointing at a deleted one.
+    void FreshWorld() {
+        world.reset();
+        world = std::make_unique<engine::World>(engine::World::Options{Content(), {}});
+    }
     /// Writes the level `name` with `options`, plays it as level `levelPlaying` and runs its first
     /// frame.
     void StartLevel(const std::string& name, int levelPlaying, const LevelOptions& options = {}) {

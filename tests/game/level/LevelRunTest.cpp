@@ -129,6 +129,37 @@ TEST_F(LevelRunTest, TwoDeathsInOneFrameAskForOneAdvertAndOpenOneOffer) {
     EXPECT_EQ(counter->interstitials, 1);
 }
 
+TEST_F(LevelRunTest, WithoutAnAdvertToWaitForTheOfferStillOpensASecondLater) {
+    struct Case {
+        const char* why;
+        std::string ads;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no object tagged Ad", "", "no ads facade"},
+        // The mediation manager refused for want of a key: a facade without a manager.
+        {"a facade without a manager",
+         R"(, {"id": "ads", "name": "Ads", "tag": "Ad", "components": [{"type": "AdsController"}]})",
+         "the ads facade has no ads manager"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FreshWorld();
+        log.Clear();
+        GlobalValue::SavedLive(1);
+        LevelOptions options;
+        options.ads = c.ads;
+        StartLevel("Level 3", 3, options);
+        Kill();
+        EXPECT_TRUE(log.Contains(c.logged));
+        Step(Frames(1) - 1);
+        EXPECT_FALSE(Shown("Revive Offer"));
+        Step();
+        EXPECT_TRUE(Shown("Revive Offer"));
+        EXPECT_TRUE(log.Contains("Start timer countdown"));
+    }
+}
+
 // ---- revive with a life, respawn, second death ---------------------------------------------
 
 TEST_F(LevelRunTest, ALifeRevivesAtTheCheckpointGroundFacingRightAndTheNextDeathHasNothingToOffer) {

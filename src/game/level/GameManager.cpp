@@ -211,7 +211,9 @@ const GameObject* GameManager::RespawnSource(PlayerController* current) const {
 
 // ---- the ads facade and the level menu ------------------------------------------------------
 
-void GameManager::FindAdsFacade() { adsController = CVAds::AdsController::Find(); }
+void GameManager::FindAdsFacade() {
+    adsController = CVAds::AdsController::Find();
+}
 
 CVAds::AdsController* GameManager::AdsFacade() {
     if (!adsController) FindAdsFacade();
@@ -224,9 +226,11 @@ void GameManager::RequestReviveInterstitial() {
     if (!events) {
         // Nothing would ever raise OnAdFinished: go on as the facade does when no advert is
         // available, so a level without adverts still offers a revive.
-        Log::Warning(facade ? "GameManager: the ads facade has no ads manager; the revive offer opens without an advert"
-                            : "GameManager: no ads facade (no object tagged \"Ad\"); the revive offer opens "
-                              "without an advert");
+        Log::Warning(
+            facade
+                ? "GameManager: the ads facade has no ads manager; the revive offer opens without an advert"
+                : "GameManager: no ads facade (no object tagged \"Ad\"); the revive offer opens "
+                  "without an advert");
         CompleteReviveCallback();
         return;
     }
@@ -245,7 +249,8 @@ namespace {
 /// The level's menu, or null after logging which screen could not be shown.
 MenuManager* LevelMenu(const char* screen) {
     if (!MenuManager::Instance)
-        Log::Warning(std::string("GameManager: no MenuManager in the level; the ") + screen + " is not shown");
+        Log::Warning(std::string("GameManager: no MenuManager in the level; the ") + screen +
+                     " is not shown");
     return MenuManager::Instance;
 }
 

@@ -88,13 +88,17 @@ Menu_AskSaveMe* OfferOn(const Ref<GameObject>& panel) {
     return o ? o->GetComponent<Menu_AskSaveMe>() : nullptr;
 }
 
-bool IsTestLevel() { return GameManager::Instance && GameManager::Instance->isTestLevel; }
+bool IsTestLevel() {
+    return GameManager::Instance && GameManager::Instance->isTestLevel;
+}
 
 }  // namespace
 
 // ---- life cycle ----------------------------------------------------------------------------
 
-void MenuManager::Awake() { Instance = this; }
+void MenuManager::Awake() {
+    Instance = this;
+}
 
 void MenuManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -126,7 +130,8 @@ void MenuManager::Start() {
     if (Time::timeScale() == 0) Time::timeScale(1);
 
     if (GameManager::Instance) {
-        if (PlayerController* player = GameManager::Instance->Player()) startPos = player->transform().position().x;
+        if (PlayerController* player = GameManager::Instance->Player())
+            startPos = player->transform().position().x;
     }
     if (GameObject* finishPoint = World::Current()->FindWithTag(kFinishTag)) {
         finishPos = finishPoint->transform().position().x;
@@ -148,7 +153,8 @@ void MenuManager::Update() {
     SetLabels(txtStars, "x" + std::to_string(GlobalValue::SavedCoins()));
     const bool test = IsTestLevel();
     SetLabels(txtLives, test ? std::string("Test level") : "x" + std::to_string(GlobalValue::SavedLive()));
-    if (Text* bullets = txtBullet.get()) bullets->text = test ? "Test Level" : std::to_string(GlobalValue::Bullets());
+    if (Text* bullets = txtBullet.get())
+        bullets->text = test ? "Test Level" : std::to_string(GlobalValue::Bullets());
 
     // Read through GameManager every frame: a respawn brings a new player object.
     PlayerController* player = GameManager::Instance ? GameManager::Instance->Player() : nullptr;
@@ -163,7 +169,8 @@ void MenuManager::Update() {
 void MenuManager::RefreshProgress(float playerX) {
     Slider* slider = progressSlider.get();
     if (!slider) return;
-    slider->value = startPos == finishPos ? 0.0f : std::clamp((playerX - startPos) / (finishPos - startPos), 0.0f, 1.0f);
+    slider->value =
+        startPos == finishPos ? 0.0f : std::clamp((playerX - startPos) / (finishPos - startPos), 0.0f, 1.0f);
 }
 
 void MenuManager::RefreshJetpackGauge(float remain, float drainTimeOut, bool carried) {
@@ -172,7 +179,8 @@ void MenuManager::RefreshJetpackGauge(float remain, float drainTimeOut, bool car
     // A template without fuel time shows an empty tank rather than a division by zero.
     const float ratio = drainTimeOut > 0 ? remain / drainTimeOut : 0.0f;
     if (slider) slider->value = ratio;
-    if (Text* percent = txtJetpackRemainPercent.get()) percent->text = std::to_string(std::lround(ratio * 100)) + "%";
+    if (Text* percent = txtJetpackRemainPercent.get())
+        percent->text = std::to_string(std::lround(ratio * 100)) + "%";
 }
 
 void MenuManager::CollectStar(int ID) {
@@ -221,14 +229,17 @@ void MenuManager::TurnMusic() {
 
 // ---- the revive offer ----------------------------------------------------------------------
 
-void MenuManager::ShowAskForContinue() { Invoke("ShowAskForContinueCo", kReviveOfferDelay); }
+void MenuManager::ShowAskForContinue() {
+    Invoke("ShowAskForContinueCo", kReviveOfferDelay);
+}
 
 void MenuManager::ShowAskForContinueCo() {
     Show(uI, false);
     Show(askForContinue, true);
     Menu_AskSaveMe* offer = OfferOn(askForContinue);
     if (!offer) {
-        Log::Warning("MenuManager on \"" + gameObject().Path() + "\": no revive offer to open (askForContinue " +
+        Log::Warning("MenuManager on \"" + gameObject().Path() +
+                     "\": no revive offer to open (askForContinue " +
                      (askForContinue ? "has no Menu_AskSaveMe" : "is not set") + ")");
         return;
     }
@@ -244,13 +255,21 @@ void MenuManager::Continue() {
 
 // ---- level end -----------------------------------------------------------------------------
 
-void MenuManager::GameOver() { Invoke("GameOverCo", kGameOverDelay); }
+void MenuManager::GameOver() {
+    Invoke("GameOverCo", kGameOverDelay);
+}
 
-void MenuManager::Finish() { Invoke("FinishCo", kFinishDelay); }
+void MenuManager::Finish() {
+    Invoke("FinishCo", kFinishDelay);
+}
 
-void MenuManager::GameOverCo() { ShowEndPanel(gameOver.get()); }
+void MenuManager::GameOverCo() {
+    ShowEndPanel(gameOver.get());
+}
 
-void MenuManager::FinishCo() { ShowEndPanel(finish.get()); }
+void MenuManager::FinishCo() {
+    ShowEndPanel(finish.get());
+}
 
 void MenuManager::ShowEndPanel(GameObject* panel) {
     // At the finish of the highest unlocked level FinishGame has already raised LevelHighest.

@@ -37,15 +37,21 @@ constexpr const char* kLivesCurrency = "Lives";
 /// the frame that reaches them, not one frame later for want of the last rounding bit.
 constexpr double kClockSlack = 1e-7;
 
-double RealTime() { return World::Current() ? World::Current()->clocks().realtime : 0.0; }
+double RealTime() {
+    return World::Current() ? World::Current()->clocks().realtime : 0.0;
+}
 
 }  // namespace
 
 // ---- opening -------------------------------------------------------------------------------
 
-void Menu_AskSaveMe::OnEnable() { Open(); }
+void Menu_AskSaveMe::OnEnable() {
+    Open();
+}
 
-void Menu_AskSaveMe::OnDisable() { StopAllCoroutines(); }
+void Menu_AskSaveMe::OnDisable() {
+    StopAllCoroutines();
+}
 
 bool Menu_AskSaveMe::Interactable(const Ref<Button>& button) const {
     const Button* b = button.get();
@@ -57,7 +63,8 @@ void Menu_AskSaveMe::Open() {
     adsController = facade;
     Log::Info("OnEnable ask menu");
     if (Button* life = btnSaveByHeart.get()) life->interactable = GlobalValue::SavedLive() > 0;
-    if (Button* video = btnWatchVideoAd.get()) video->interactable = facade && facade->IsRewardedVideoReady(nullptr);
+    if (Button* video = btnWatchVideoAd.get())
+        video->interactable = facade && facade->IsRewardedVideoReady(nullptr);
     Log::Info("OnEnable buttons set");
 
     if (!GameManager::Instance) {

@@ -31,7 +31,8 @@ constexpr float kCheckPointRayLength = 100;
 
 // ---- damage and death ----------------------------------------------------------------------
 
-void PlayerController::TakeDamage(int /*damage*/, Vector2 /*force*/, GameObject* instigator, Vector3 /*hitPoint*/) {
+void PlayerController::TakeDamage(int /*damage*/, Vector2 /*force*/, GameObject* instigator,
+                                  Vector3 /*hitPoint*/) {
     // Any hit is decisive. A player swallowed by the flower vanishes with it.
     Die(IsFlowerMonster(instigator));
 }

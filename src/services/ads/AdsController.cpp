@@ -47,7 +47,9 @@ void AdsController::Awake() {
     DontDestroyOnLoad(gameObject());
 }
 
-void AdsController::Start() { Initialize(); }
+void AdsController::Start() {
+    Initialize();
+}
 
 void AdsController::OnDestroy() {
     if (kept_ == this) kept_ = nullptr;
@@ -88,7 +90,9 @@ void AdsController::ShowInterstitial(const IInterstitialAdParams* adParams) {
     if (adsManager) adsManager->ShowInterstitial(adParams);
 }
 
-int AdsController::TimeUntilNextRewarded() { return adsManager ? adsManager->TimeUntilNextRewarded() : 0; }
+int AdsController::TimeUntilNextRewarded() {
+    return adsManager ? adsManager->TimeUntilNextRewarded() : 0;
+}
 
 bool AdsController::IsRewardedVideoReady(const IRewardedAdParams* adParams) {
     return adsManager && adsManager->IsRewardedVideoReady(adParams);

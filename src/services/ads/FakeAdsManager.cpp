@@ -26,7 +26,9 @@ void FakeAdsManager::ShowInterstitial(const IInterstitialAdParams*) {
     onAdFinished_.Invoke();
 }
 
-std::unique_ptr<IReward> FakeAdsManager::GetReward(const IRewardedAdParams&) { return nullptr; }
+std::unique_ptr<IReward> FakeAdsManager::GetReward(const IRewardedAdParams&) {
+    return nullptr;
+}
 
 void FakeAdsManager::ShowRewardedVideo(const IRewardedAdParams*) {
     onRewardedOpen_.Invoke();

@@ -36,7 +36,8 @@ public:
     }
     /// Removes a subscription; an unknown or already removed id does nothing.
     void Unsubscribe(SubscriptionId id) {
-        Mutate([id](std::vector<Entry>& v) { std::erase_if(v, [id](const Entry& e) { return e.id == id; }); });
+        Mutate(
+            [id](std::vector<Entry>& v) { std::erase_if(v, [id](const Entry& e) { return e.id == id; }); });
     }
     size_t observerCount() const { return entries_ ? entries_->size() : 0; }
 
@@ -56,7 +57,8 @@ protected:
         }
         if (sawDead) {
             Mutate([](std::vector<Entry>& v) {
-                std::erase_if(v, [](const Entry& e) { return e.hasTarget && !engine::Object::Find(e.target); });
+                std::erase_if(v,
+                              [](const Entry& e) { return e.hasTarget && !engine::Object::Find(e.target); });
             });
         }
     }

@@ -33,7 +33,9 @@ namespace level_run {
 /// Frame time of these tests: 50 frames a second, both clocks.
 constexpr double kDt = 0.02;
 /// Frames in `seconds` at kDt.
-constexpr int Frames(double seconds) { return int(seconds / kDt + 0.5); }
+constexpr int Frames(double seconds) {
+    return int(seconds / kDt + 0.5);
+}
 
 struct LevelOptions {
     bool testLevel = false;
@@ -49,10 +51,12 @@ struct LevelOptions {
 
 inline std::string LevelSceneJson(const LevelOptions& o) {
     const std::string finish =
-        o.noFinish ? ""
-                   : R"(, {"id": "finishVolume", "name": "Finish", "tag": "Finish", "layer": "Ignore Raycast",
-           "position": [)" + std::to_string(o.finishX) +
-                         R"(, 1.5, 0], "components": [{"type": "BoxCollider", "size": [1, 3, 4], "isTrigger": true}]})";
+        o.noFinish
+            ? ""
+            : R"(, {"id": "finishVolume", "name": "Finish", "tag": "Finish", "layer": "Ignore Raycast",
+           "position": [)" +
+                  std::to_string(o.finishX) +
+                  R"(, 1.5, 0], "components": [{"type": "BoxCollider", "size": [1, 3, 4], "isTrigger": true}]})";
     return std::string(R"({"objects": [
         {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager", "isTestLevel": )") +
            (o.testLevel ? "true" : "false") + R"(}]},

@@ -25,7 +25,9 @@ public:
     size_t playersAtCall = 0;
 
     void OnEnable() override { GameManager::playerRebornEvent.Add(this, &FlowRebornProbe::OnPlayerReborn); }
-    void OnDisable() override { GameManager::playerRebornEvent.Remove(this, &FlowRebornProbe::OnPlayerReborn); }
+    void OnDisable() override {
+        GameManager::playerRebornEvent.Remove(this, &FlowRebornProbe::OnPlayerReborn);
+    }
     void OnPlayerReborn() {
         ++calls;
         PlayerController* player = GameManager::Instance->Player();
@@ -43,14 +45,16 @@ public:
 };
 REGISTER_COMPONENT(FlowAdCounter, "FlowAdCounter") {}
 
-const std::string kProbe = R"(, {"id": "probe", "name": "Probe", "components": [{"type": "FlowRebornProbe"}]})";
+const std::string kProbe =
+    R"(, {"id": "probe", "name": "Probe", "components": [{"type": "FlowRebornProbe"}]})";
 
 class LevelRunTest : public LevelRun {
 protected:
     RecordingAudioBackend& audio() { return dynamic_cast<RecordingAudioBackend&>(world->audio()); }
     int OneShots(std::string_view clip) {
         int n = 0;
-        for (const AudioEvent& e : audio().events()) n += e.kind == AudioEvent::Kind::OneShot && e.clip == clip;
+        for (const AudioEvent& e : audio().events())
+            n += e.kind == AudioEvent::Kind::OneShot && e.clip == clip;
         return n;
     }
 };
@@ -62,7 +66,8 @@ TEST_F(LevelRunTest, TheOfferOpensASecondAfterTheAdvertCountsThreeRealSecondsAnd
     StartLevel("Level 3", 3);
     Kill();
     EXPECT_EQ(gm().gameState, GameManager::GameState::Revive);
-    EXPECT_FALSE(Shown("Revive Offer")) << "the advert came and went inside the death; the offer waits a second";
+    EXPECT_FALSE(Shown("Revive Offer"))
+        << "the advert came and went inside the death; the offer waits a second";
 
     Step(Frames(1) - 1);
     EXPECT_FALSE(Shown("Revive Offer"));
@@ -76,16 +81,16 @@ TEST_F(LevelRunTest, TheOfferOpensASecondAfterTheAdvertCountsThreeRealSecondsAnd
     // A jump zone's slow motion while the offer is open does not stretch the countdown.
     Time::timeScale(0.1f);
     struct Row {
-        int frames;        // frames of 0.02 s of real time since the previous row
+        int frames;         // frames of 0.02 s of real time since the previous row
         const char* label;  // what the countdown shows, or null once the offer has closed
     };
     const Row rows[] = {
-        {0, "3"},                   // the opening frame
-        {Frames(1) - 1, "3"},       // 0.98 s
-        {1, "2"},                   // 1 s
-        {Frames(1), "1"},           // 2 s
-        {Frames(1) - 1, "1"},       // 2.98 s
-        {1, nullptr},               // 3 s: closed
+        {0, "3"},              // the opening frame
+        {Frames(1) - 1, "3"},  // 0.98 s
+        {1, "2"},              // 1 s
+        {Frames(1), "1"},      // 2 s
+        {Frames(1) - 1, "1"},  // 2.98 s
+        {1, nullptr},          // 3 s: closed
     };
     int at = 0;
     for (const Row& row : rows) {

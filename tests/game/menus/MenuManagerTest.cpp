@@ -328,8 +328,10 @@ TEST_F(MenuManagerTest, NextAfterTheLastLevelAndHomeGoToTheHomeSceneWithNoLevel)
         gm().FinishGame();
         Step(Frames(2));
         ASSERT_TRUE(Shown("Finish"));
-        if (c.home) menu().Home();
-        else menu().NextLevel();
+        if (c.home)
+            menu().Home();
+        else
+            menu().NextLevel();
         EXPECT_EQ(GlobalValue::levelPlaying, -1);
         EXPECT_TRUE(Shown("Loading"));
         EXPECT_EQ(log.Contains("no numbered level is being played"), c.warned);

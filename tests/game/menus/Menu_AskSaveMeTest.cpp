@@ -146,7 +146,8 @@ TEST_F(Menu_AskSaveMeTest, ALifePutsTheCameraZoneBackToItsUsualCamera) {
 }
 
 TEST_F(Menu_AskSaveMeTest, WithoutAGameManagerTheOfferWaitsForAButton) {
-    WriteScene("Level 5", R"({"objects": [{"id": "hud", "template": "Level HUD"}, {"id": "ads", "template": "Ads"}]})");
+    WriteScene("Level 5",
+               R"({"objects": [{"id": "hud", "template": "Level HUD"}, {"id": "ads", "template": "Ads"}]})");
     GlobalValue::SavedLive(1);
     ASSERT_TRUE(world->LoadSceneNow("Level 5"));
     Step();

@@ -35,11 +35,12 @@ public:
 REGISTER_COMPONENT(FlowStandOnCounter, "FlowStandOnCounter") {}
 
 /// A trigger volume at (x, 1.5) tagged `tag`, 1 wide and 3 high, out of the ground probe's layers.
-std::string Volume(const std::string& id, const std::string& tag, float x, const std::string& components = "") {
+std::string Volume(const std::string& id, const std::string& tag, float x,
+                   const std::string& components = "") {
     return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "tag": ")" + tag +
            R"(", "layer": "Ignore Raycast", "position": [)" + std::to_string(x) +
-           R"(, 1.5, 0], "components": [{"type": "BoxCollider", "size": [1, 3, 4], "isTrigger": true})" + components +
-           "]}";
+           R"(, 1.5, 0], "components": [{"type": "BoxCollider", "size": [1, 3, 4], "isTrigger": true})" +
+           components + "]}";
 }
 
 class PlayerDamageTest : public PlayerScene {
@@ -49,7 +50,8 @@ protected:
     std::vector<std::string> DamageSounds() {
         std::vector<std::string> out;
         for (const AudioEvent& e : audio().events()) {
-            if (e.kind == AudioEvent::Kind::OneShot && (e.clip == "hit" || e.clip == "die")) out.emplace_back(e.clip);
+            if (e.kind == AudioEvent::Kind::OneShot && (e.clip == "hit" || e.clip == "die"))
+                out.emplace_back(e.clip);
         }
         return out;
     }
@@ -104,14 +106,20 @@ TEST_F(PlayerDamageTest, WhatKillsPlaysTheHitSoundOnlyForFatalHits) {
         // Entering a deadzone volume: the death sound only.
         {"a deadzone volume", Volume("pit", "Deadzone", 5), 5, 0.05f, {"die"}},
         // Standing on ground tagged "Deadzone": a fatal hit, hit then death.
-        {"deadzone ground", R"(, {"id": "lava", "name": "Lava", "tag": "Deadzone", "layer": "Ground",
+        {"deadzone ground",
+         R"(, {"id": "lava", "name": "Lava", "tag": "Deadzone", "layer": "Ground",
             "position": [30, 0.25, 0], "components": [{"type": "BoxCollider", "size": [4, 0.5, 4]}]})",
-         30, 1.0f, {"hit", "die"}},
+         30,
+         1.0f,
+         {"hit", "die"}},
         // A falling body tagged "Deadzone" lands on the player: a solid contact, a fatal hit.
-        {"a deadzone body falling on the player", R"(, {"id": "crusher", "name": "Crusher", "tag": "Deadzone",
+        {"a deadzone body falling on the player",
+         R"(, {"id": "crusher", "name": "Crusher", "tag": "Deadzone",
             "position": [0, 4, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
             {"type": "Rigidbody", "mass": 5}]})",
-         0, 0.05f, {"hit", "die"}},
+         0,
+         0.05f,
+         {"hit", "die"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -164,8 +172,10 @@ TEST_F(PlayerDamageTest, ADeadPlayerCannotFinishAndAFinishedOneCannotDie) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Load(Volume("volume", c.volume, 10));
-        if (c.dieFirst) Player()->TakeDamage(1, Vector2(), nullptr, Vector3());
-        else Player()->Victory();
+        if (c.dieFirst)
+            Player()->TakeDamage(1, Vector2(), nullptr, Vector3());
+        else
+            Player()->Victory();
         Teleport(10);
         Step(5);
         EXPECT_EQ(State(), c.state);
@@ -261,7 +271,8 @@ TEST_F(PlayerDamageTest, TouchedObjectsHearOfTheContactWhileThePlayerLives) {
         bool heard;
     };
     const std::string volume = Volume("touched", "Untagged", 4, R"(, {"type": "FlowContactCounter"})");
-    const std::string block = R"(, {"id": "touched", "name": "touched", "layer": "Ground", "position": [4, 1, 0],
+    const std::string block =
+        R"(, {"id": "touched", "name": "touched", "layer": "Ground", "position": [4, 1, 0],
         "components": [{"type": "BoxCollider", "size": [1, 2, 4]}, {"type": "FlowContactCounter"}]})";
     const Case cases[] = {
         {"walking into a trigger volume", volume, false, true},

@@ -55,7 +55,8 @@ TEST_F(AdsControllerTest, TheManagerFollowsTheSceneDataAndTheMediationOneNeedsAK
     };
     const Case cases[] = {
         {"the fake manager needs no key", CVAds::AdsManagerType::Fake, "", true, nullptr},
-        {"the mediation manager without a key", CVAds::AdsManagerType::Mediation, "", false, "Ads api key is null"},
+        {"the mediation manager without a key", CVAds::AdsManagerType::Mediation, "", false,
+         "Ads api key is null"},
         // The mediation manager is not in the game yet: refused with its own message.
         {"the mediation manager with a key", CVAds::AdsManagerType::Mediation, "app-key", false,
          "the mediation ads manager is not in this build"},
@@ -69,8 +70,10 @@ TEST_F(AdsControllerTest, TheManagerFollowsTheSceneDataAndTheMediationOneNeedsAK
         EXPECT_EQ(facade.initialized, c.initialized);
         EXPECT_EQ(facade.adsManager != nullptr, c.initialized);
         EXPECT_EQ(facade.ManagerEvents() != nullptr, c.initialized);
-        if (c.logged) EXPECT_EQ(log.Count(c.logged), 1);
-        else EXPECT_TRUE(log.lines.empty());
+        if (c.logged)
+            EXPECT_EQ(log.Count(c.logged), 1);
+        else
+            EXPECT_TRUE(log.lines.empty());
         if (c.initialized) {
             EXPECT_NE(dynamic_cast<CVAds::FakeAdsManager*>(facade.adsManager.get()), nullptr);
             EXPECT_EQ(facade.AdRevenues(), &facade.adsManager->AdRevenues());

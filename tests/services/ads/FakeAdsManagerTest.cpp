@@ -77,8 +77,10 @@ TEST_F(FakeAdsManagerTest, EachShowRaisesOpenStartedCloseFinishedBeforeItReturns
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         heard.clear();
-        if (std::string(c.request) == "interstitial") ads.ShowInterstitial(nullptr);
-        else ads.ShowRewardedVideo(&revive);
+        if (std::string(c.request) == "interstitial")
+            ads.ShowInterstitial(nullptr);
+        else
+            ads.ShowRewardedVideo(&revive);
         EXPECT_EQ(heard, c.events);
     }
     heard.clear();
@@ -101,7 +103,7 @@ TEST_F(FakeAdsManagerTest, HandlersAddedBeforeInitializeCallbacksRunBeforeItsNoO
     EXPECT_EQ(ads.OnRewardedFinished().count(), 3u);
     ads.ShowInterstitial(nullptr);
     const std::vector<std::string> expected = {
-        "before InterstitialOpen", "after InterstitialOpen", "before AdStarted", "after AdStarted",
+        "before InterstitialOpen",  "after InterstitialOpen",  "before AdStarted",  "after AdStarted",
         "before InterstitialClose", "after InterstitialClose", "before AdFinished", "after AdFinished"};
     EXPECT_EQ(heard, expected);
 }

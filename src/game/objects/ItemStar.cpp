@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "game/level/GlobalValue.h"
 #include "game/level/SoundManager.h"
+#include "game/menus/MenuManager.h"
 
 using namespace engine;
 
@@ -40,4 +41,6 @@ void ItemStar::OnContactPlayer() {
     Destroy(&gameObject());
 }
 
-void ItemStar::LightMenuSlot() {}
+void ItemStar::LightMenuSlot() {
+    if (MenuManager* menu = MenuManager::Instance) menu->CollectStar(ID);
+}

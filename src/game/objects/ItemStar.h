@@ -27,7 +27,6 @@ public:
     void Start() override;
 
 private:
-    /// MenuManager.Instance.CollectStar(ID): lights slot ID of the level menu. A hook until the
-    /// in-level menus exist: it does nothing yet.
+    /// Lights slot ID of the level menu, when the level has one.
     void LightMenuSlot();
 };

@@ -24,7 +24,9 @@ const std::string kNoTreasure = R"("Treasure": [])";
 
 class BlockScene : public LevelScene {
 protected:
-    Block* TheBlock() { return Get<Block>("Brick Block") ? Get<Block>("Brick Block") : Get<Block>("Stone Block"); }
+    Block* TheBlock() {
+        return Get<Block>("Brick Block") ? Get<Block>("Brick Block") : Get<Block>("Stone Block");
+    }
 };
 
 TEST_F(BlockScene, MaxHitBelowTwoMeansOneHit) {
@@ -53,7 +55,7 @@ TEST_F(BlockScene, TwoHitsInOneFrameCountOnce) {
     static_cast<ICanTakeDamage&>(*block).TakeDamage(1, Vector2::zero(), nullptr, Vector3::zero());
     EXPECT_EQ(block->currentHitLeft, 2);
     Step();
-    block->BoxHit(); // the hit is over after a frame: this one counts
+    block->BoxHit();  // the hit is over after a frame: this one counts
     EXPECT_EQ(block->currentHitLeft, 1);
 }
 
@@ -163,10 +165,9 @@ TEST_F(BlockScene, ARockyBlockLeavesItsReplacement) {
 }
 
 TEST_F(BlockScene, ARockyBlockWithoutItsReplacementIsAContentError) {
-    const auto file = dir.Write("Rocky.json", R"({"objects": [)" + player_test::kBase +
-                                                  Placed("rocky", "Stone Block", 20, 3,
-                                                         R"({"Block": {"rockyBock": null}})") +
-                                                  "]}");
+    const auto file = dir.Write(
+        "Rocky.json", R"({"objects": [)" + player_test::kBase +
+                          Placed("rocky", "Stone Block", 20, 3, R"({"Block": {"rockyBock": null}})") + "]}");
     std::string error;
     EXPECT_FALSE(world->LoadSceneFileNow(file, &error));
     EXPECT_NE(error.find("rockyBock"), std::string::npos) << error;
@@ -184,7 +185,8 @@ TEST_F(BlockScene, ThePlayersHeadAndItsBulletsHitTheBlock) {
             Step(10);
             Player()->Jump(-1);
             Step(30);
-            EXPECT_LT(Position().y + Player()->characterController()->height, 2.6f) << "the rise stopped at the block";
+            EXPECT_LT(Position().y + Player()->characterController()->height, 2.6f)
+                << "the rise stopped at the block";
         } else {
             Player()->transform().position(Vector3(16, 0, 0));
             Step(2);
@@ -198,4 +200,4 @@ TEST_F(BlockScene, ThePlayersHeadAndItsBulletsHitTheBlock) {
     }
 }
 
-} // namespace
+}  // namespace

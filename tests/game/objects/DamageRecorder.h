@@ -22,4 +22,4 @@ public:
                     engine::Vector3 hitPoint) override;
 };
 
-} // namespace objects_test
+}  // namespace objects_test

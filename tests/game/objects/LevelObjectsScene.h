@@ -10,8 +10,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Vector3.h"
-#include "game/player/PlayerTestScene.h"
 #include "game/objects/DamageRecorder.h"
+#include "game/player/PlayerTestScene.h"
 
 namespace objects_test {
 
@@ -31,8 +31,9 @@ inline std::string Placed(const std::string& id, const std::string& name, float 
 /// A solid box of the layer "Ground" with its centre at (x, y).
 inline std::string Box(const std::string& id, float x, float y, float width, float height,
                        const std::string& extra = "") {
-    return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "layer": "Ground", "position": )" + Vec(x, y) +
-           extra + R"(, "components": [{"type": "BoxCollider", "size": )" + Vec(width, height, 4) + "}]}";
+    return R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "layer": "Ground", "position": )" +
+           Vec(x, y) + extra + R"(, "components": [{"type": "BoxCollider", "size": )" +
+           Vec(width, height, 4) + "}]}";
 }
 
 /// A solid box on `layer` that records the damage it takes (DamageRecorder), centre at (x, y).
@@ -45,11 +46,14 @@ inline std::string Target(const std::string& id, float x, float y, const std::st
 
 class LevelScene : public player_test::PlayerScene {
 protected:
-    engine::RecordingAudioBackend& Audio() { return dynamic_cast<engine::RecordingAudioBackend&>(world->audio()); }
+    engine::RecordingAudioBackend& Audio() {
+        return dynamic_cast<engine::RecordingAudioBackend&>(world->audio());
+    }
     /// One-shots of `clip` heard since the last ClearSounds().
     int Sfx(std::string_view clip) {
         int n = 0;
-        for (const engine::AudioEvent& e : Audio().events()) n += e.kind == engine::AudioEvent::Kind::OneShot && e.clip == clip;
+        for (const engine::AudioEvent& e : Audio().events())
+            n += e.kind == engine::AudioEvent::Kind::OneShot && e.clip == clip;
         return n;
     }
     void ClearSounds() { Audio().Clear(); }
@@ -82,4 +86,4 @@ protected:
     }
 };
 
-} // namespace objects_test
+}  // namespace objects_test

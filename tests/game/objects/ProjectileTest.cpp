@@ -16,13 +16,14 @@ namespace {
 const std::string kBullet = "Player Bullet";
 
 /// Two plain objects that fire: a projectile is launched in one's name.
-const std::string kShooters = R"(, {"id": "shooterA", "name": "Shooter A"}, {"id": "shooterB", "name": "Shooter B"})";
+const std::string kShooters =
+    R"(, {"id": "shooterA", "name": "Shooter A"}, {"id": "shooterB", "name": "Shooter B"})";
 
 class ProjectileScene : public LevelScene {
 protected:
     /// A copy of the bullet template at `at`, set up while inactive and then launched.
-    SimpleProjectile* Launch(Vector3 at, GameObject* owner, Vector2 direction, int damage = -1, float speed = 0,
-                             bool radar = false, float timeToLive = -100) {
+    SimpleProjectile* Launch(Vector3 at, GameObject* owner, Vector2 direction, int damage = -1,
+                             float speed = 0, bool radar = false, float timeToLive = -100) {
         GameObject* copy = Spawn(kBullet, at);
         if (!copy) return nullptr;
         EXPECT_FALSE(copy->activeSelf()) << "the template spawns inactive, to be set up first";
@@ -46,8 +47,8 @@ TEST_F(ProjectileScene, ALifetimeOfZeroOrLessEndsOnTheFirstFrameBeforeAnyMove) {
         bool alive;
     };
     const Case cases[] = {
-        {"zero", 0, 1.0 / 60, false},     // ends on its first frame
-        {"negative", -1, 1.0 / 60, false}, // the same
+        {"zero", 0, 1.0 / 60, false},       // ends on its first frame
+        {"negative", -1, 1.0 / 60, false},  // the same
         {"half a second, before", 0.5f, 0.4, true},
         {"half a second, after", 0.5f, 0.6, false},
     };
@@ -93,7 +94,7 @@ TEST_F(ProjectileScene, InitializeKeepsOrRestoresTheTemplatesDamageAndSpeed) {
     };
     struct Case {
         const char* name;
-        std::vector<Launch> launches; // Initialize calls on one copy, in order
+        std::vector<Launch> launches;  // Initialize calls on one copy, in order
         int damage;
         float speed;
     };
@@ -102,15 +103,22 @@ TEST_F(ProjectileScene, InitializeKeepsOrRestoresTheTemplatesDamageAndSpeed) {
         {"damage 0 is a launch value", {{0, 0}}, 0, templateSpeed},
         {"launch damage and speed", {{7, 4}}, 7, 4},
         {"a negative speed keeps the template's", {{-1, -3}}, templateDamage, templateSpeed},
-        {"speed 0 after a launch speed restores the template's", {{-1, 4}, {-1, 0}}, templateDamage, templateSpeed},
-        {"two launch speeds, then 0: still the template's", {{-1, 4}, {-1, 8}, {-1, 0}}, templateDamage, templateSpeed},
+        {"speed 0 after a launch speed restores the template's",
+         {{-1, 4}, {-1, 0}},
+         templateDamage,
+         templateSpeed},
+        {"two launch speeds, then 0: still the template's",
+         {{-1, 4}, {-1, 8}, {-1, 0}},
+         templateDamage,
+         templateSpeed},
         {"damage stays as the last launch set it", {{7, 0}, {-1, 0}}, 7, templateSpeed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* copy = Spawn(kBullet, Vector3(20, 1, 0));
         auto* p = copy->GetComponent<SimpleProjectile>();
-        for (const Launch& l : c.launches) p->Initialize(Find("Shooter A"), Vector2(1, 0), Vector2::zero(), false, false, l.damage, l.speed);
+        for (const Launch& l : c.launches)
+            p->Initialize(Find("Shooter A"), Vector2(1, 0), Vector2::zero(), false, false, l.damage, l.speed);
         EXPECT_EQ(p->Damage, c.damage);
         EXPECT_EQ(p->Speed, c.speed);
         Destroy(copy);
@@ -134,7 +142,7 @@ TEST_F(ProjectileScene, ItFliesAlongItsLaunchDirectionAtItsSpeed) {
 TEST_F(ProjectileScene, AProjectileEndsOnItsFirstHitAndOnlyDamageableThingsAreHurt) {
     struct Case {
         const char* name;
-        std::string target; // a thing 3 units ahead of the launch point
+        std::string target;  // a thing 3 units ahead of the launch point
         bool damageable;
     };
     const Case cases[] = {
@@ -157,7 +165,8 @@ TEST_F(ProjectileScene, AProjectileEndsOnItsFirstHitAndOnlyDamageableThingsAreHu
             EXPECT_EQ(recorder->hits[0].damage, damage);
             EXPECT_EQ(recorder->hits[0].instigator, shooter->id()) << "damage is done in the shooter's name";
             EXPECT_EQ(recorder->hits[0].force, Vector2::zero());
-            EXPECT_NEAR(recorder->hits[0].hitPoint.x, 22.5f, 0.05f) << "the contact point on the target's face";
+            EXPECT_NEAR(recorder->hits[0].hitPoint.x, 22.5f, 0.05f)
+                << "the contact point on the target's face";
         }
     }
 }
@@ -171,10 +180,11 @@ TEST_F(ProjectileScene, ProjectilesOfOneShooterPassThroughEachOtherAndOfTwoShoot
         Ref<SimpleProjectile> right(Launch(Vector3(20, 1, 0), a, Vector2(1, 0)));
         Ref<SimpleProjectile> left(Launch(Vector3(26, 1, 0), b, Vector2(-1, 0)));
         ClearSounds();
-        Simulate(0.5); // they would cross after 0.3 s
+        Simulate(0.5);  // they would cross after 0.3 s
         if (sameShooter) {
             ASSERT_TRUE(right && left) << "neither reacts to the other";
-            EXPECT_GT(right->transform().position().x, left->transform().position().x) << "they passed each other";
+            EXPECT_GT(right->transform().position().x, left->transform().position().x)
+                << "they passed each other";
             EXPECT_EQ(Sfx("projectile_miss"), 0);
         } else {
             EXPECT_FALSE(right);
@@ -231,4 +241,4 @@ TEST_F(ProjectileScene, TheRadarIgnoresPlatforms) {
     EXPECT_GT(p->transform().position().x, 24) << "it flew on past";
 }
 
-} // namespace
+}  // namespace

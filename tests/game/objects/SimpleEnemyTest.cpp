@@ -23,12 +23,16 @@ std::string PlacedEnemy(const std::string& kind, float x, float y, const std::st
 
 class EnemyScene : public LevelScene {
 protected:
-    SimpleEnemy* Enemy() { return Get<SimpleEnemy>("Enemy Walker") ? Get<SimpleEnemy>("Enemy Walker") : Get<SimpleEnemy>("Enemy Shooter"); }
+    SimpleEnemy* Enemy() {
+        return Get<SimpleEnemy>("Enemy Walker") ? Get<SimpleEnemy>("Enemy Walker")
+                                                : Get<SimpleEnemy>("Enemy Shooter");
+    }
     float X() { return Enemy()->transform().position().x; }
 };
 
 TEST_F(EnemyScene, ItTurnsAtAWall) {
-    Load(PlacedEnemy("Enemy Walker", 20, 0, R"("horizontalInput": 1, "moveSpeed": 2)") + Box("wall", 24.5f, 1.5f, 1, 3));
+    Load(PlacedEnemy("Enemy Walker", 20, 0, R"("horizontalInput": 1, "moveSpeed": 2)") +
+         Box("wall", 24.5f, 1.5f, 1, 3));
     float furthest = X();
     for (int i = 0; i < 180; ++i) {
         Step();
@@ -41,7 +45,7 @@ TEST_F(EnemyScene, ItTurnsAtAWall) {
 
 TEST_F(EnemyScene, ItKeepsToItsPatrolStretchButIsNotTurnedWhileWalkingBackIntoIt) {
     Load(PlacedEnemy("Enemy Walker", 20, 0,
-               R"("usePatrol": true, "limitLocalLeft": -2, "limitLocalRight": 2, "moveSpeed": 2)"));
+                     R"("usePatrol": true, "limitLocalLeft": -2, "limitLocalRight": 2, "moveSpeed": 2)"));
     // The stretch is fixed from the first frame's position: 18 to 22.
     EXPECT_EQ(Enemy()->limitLeft, 18.0f);
     EXPECT_EQ(Enemy()->limitRight, 22.0f);
@@ -66,7 +70,8 @@ TEST_F(EnemyScene, ItKeepsToItsPatrolStretchButIsNotTurnedWhileWalkingBackIntoIt
 
 TEST_F(EnemyScene, ItTurnsAtALedgeAndNeverFallsOff) {
     // A floating platform from x 28 to 32, its top at y 2.
-    Load(Box("platform", 30, 1.5f, 4, 1) + PlacedEnemy("Enemy Walker", 30, 2, R"("horizontalInput": 1, "moveSpeed": 2)"));
+    Load(Box("platform", 30, 1.5f, 4, 1) +
+         PlacedEnemy("Enemy Walker", 30, 2, R"("horizontalInput": 1, "moveSpeed": 2)"));
     float lowestY = 2, left = X(), right = X();
     for (int i = 0; i < 6 * 60; ++i) {
         Step();
@@ -86,14 +91,14 @@ TEST_F(EnemyScene, AWallAtALedgeTurnsItTwiceInOneFrameSoItKeepsFacingTheWall) {
     struct Case {
         const char* name;
         bool ledgeCheck;
-        int facing; // after a second
+        int facing;  // after a second
     };
     for (const Case& c : {Case{"wall and ledge rules", true, 1}, Case{"wall rule alone", false, -1}}) {
         SCOPED_TRACE(c.name);
         Load(Box("platform", 36, 1.5f, 4, 1) + Box("wall", 38.8f, 3.65f, 1, 2.7f) +
              PlacedEnemy("Enemy Walker", 37.85f, 2,
-                   std::string(R"("horizontalInput": 1, "moveSpeed": 2, "allowCheckGroundAhead": )") +
-                       (c.ledgeCheck ? "true" : "false")));
+                         std::string(R"("horizontalInput": 1, "moveSpeed": 2, "allowCheckGroundAhead": )") +
+                             (c.ledgeCheck ? "true" : "false")));
         Simulate(1);
         EXPECT_EQ(Enemy()->horizontalInput, c.facing);
         if (c.ledgeCheck) {
@@ -111,7 +116,7 @@ std::string Shooter(float x, const std::string& fields = "") {
 
 TEST_F(EnemyScene, ATargetInSightStopsTheWalkEvenWithNoShotDue) {
     Load(Shooter(20));
-    Enemy()->lastShoot = 1e6f; // no shot is due
+    Enemy()->lastShoot = 1e6f;  // no shot is due
     Player()->transform().position(Vector3(15, 0, 0));
     Step(2);
     const float x = X();
@@ -122,7 +127,7 @@ TEST_F(EnemyScene, ATargetInSightStopsTheWalkEvenWithNoShotDue) {
 
     // Out of sight (the enemy sees 8 units): the walk resumes on the next frame.
     Player()->transform().position(Vector3(5, 0, 0));
-    Step(); // the sight ray misses
+    Step();  // the sight ray misses
     EXPECT_FALSE(Enemy()->isDetectPlayer);
     Step();
     EXPECT_LT(X(), x) << "walking left again";
@@ -169,8 +174,10 @@ TEST_F(EnemyScene, KilledItStopsFallsThroughEverythingAndIsRemovedTwoSecondsLate
         Load(PlacedEnemy("Enemy Walker", 20, 0, R"("horizontalInput": 1, "moveSpeed": 2)") + c.extra);
         Ref<SimpleEnemy> enemy(Enemy());
         ClearSounds();
-        if (c.byDamage) static_cast<ICanTakeDamage&>(*enemy).TakeDamage(1, Vector2::zero(), nullptr, Vector3::zero());
-        else Simulate(1);
+        if (c.byDamage)
+            static_cast<ICanTakeDamage&>(*enemy).TakeDamage(1, Vector2::zero(), nullptr, Vector3::zero());
+        else
+            Simulate(1);
         ASSERT_TRUE(enemy->isDead);
         EXPECT_EQ(Sfx("enemy_die"), 1);
         EXPECT_FALSE(enemy->GetComponent<CharacterController>()->enabled());
@@ -186,7 +193,8 @@ TEST_F(EnemyScene, KilledItStopsFallsThroughEverythingAndIsRemovedTwoSecondsLate
 }
 
 TEST_F(EnemyScene, ADeadEnemyIsNoLongerHitByProjectiles) {
-    Load(PlacedEnemy("Enemy Walker", 20, 0, R"("moveSpeed": 0)") + R"(, {"id": "shooter", "name": "Shooter"})");
+    Load(PlacedEnemy("Enemy Walker", 20, 0, R"("moveSpeed": 0)") +
+         R"(, {"id": "shooter", "name": "Shooter"})");
     Enemy()->Kill();
     GameObject* copy = Spawn("Player Bullet", Vector3(17, 0.5f, 0));
     Ref<SimpleProjectile> bullet(copy->GetComponent<SimpleProjectile>());
@@ -197,4 +205,4 @@ TEST_F(EnemyScene, ADeadEnemyIsNoLongerHitByProjectiles) {
     EXPECT_GT(bullet->transform().position().x, 21);
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,6 @@
 //   JetpackThrustStep, JetpackEffectsStep, UseJetpack      the jetpack
 //   CheckWallSlide, WallJump, CheckLowLedge, CheckLedge    wall slide and ledges
 //   Ride                                                   riding moving platforms
-//   CheckEnemy, CheckSpring, CheckEnemyAhead,
-//   RaiseStandOnEvent, ContactPlayer, HitAndDie, Die       damage, death and level objects
 //   IsFlowerMonster, EnterJumpZone, LeaveJumpZone          enemies and jump zones
 //   ActiveJetpack                                          the jetpack
 //   RangeAttack, MeleeAttack                               attacks

@@ -173,7 +173,7 @@ std::vector<FigurePart> PoseFigure(const CharacterState& s, float radius, float 
             angle = 10 + 40 * swing * side;
         const float a = angle * Mathf::Deg2Rad;
         const Vector3 dir(f * std::sin(a), -std::cos(a), 0);
-        const Vector3 shoulder(0, bodyH * 0.7f, side * r * 0.95f);
+        const Vector3 shoulder(0, bodyH * 0.72f, side * r * 0.95f);
         Vector3 along = dir;
         if (s.victory) along = Vector3(side * 0.4f, dir.y, 0).normalized();  // a V over the head
         add(PrimitiveMesh::Capsule, PartTint::Limb, shoulder + along * (armLength * 0.5f),

@@ -84,6 +84,14 @@ public:
         return true;
     }
 
+    /// A key went down or up: F11 switches full screen, Escape pauses or resumes; every key
+    /// also reaches the engine (the game's keyboard path reads it there).
+    void Key(engine::KeyCode key, bool down) {
+        if (down && key == engine::KeyCode::F11) ToggleFullscreen();
+        if (down && key == engine::KeyCode::Escape) commands_.TogglePause();
+        world_.input().QueueKey(key, down);
+    }
+
 private:
     engine::Vector2 MousePoint(int x, int y) const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -135,10 +143,7 @@ private:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;  // held keys are held; the engine needs no repeats
-                const engine::KeyCode key = KeyFromScancode(e.key.keysym.scancode);
-                if (down && key == engine::KeyCode::F11) ToggleFullscreen();
-                if (down && key == engine::KeyCode::Escape) commands_.TogglePause();
-                world_.input().QueueKey(key, down);
+                Key(KeyFromScancode(e.key.keysym.scancode), down);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -366,7 +371,8 @@ int RunDesktopApp(const std::vector<std::string>& args, std::ostream& out, std::
             now = Seconds(SDL_GetPerformanceCounter() - start);
             running = events.Poll(now);
             if (!running) break;
-            if (!script.BeforeFrame(world, flashes, now, error)) {
+            if (!script.BeforeFrame(
+                    world, flashes, now, [&](engine::KeyCode k, bool down) { events.Key(k, down); }, error)) {
                 err << "brambleo: " << error << "\n";
                 exitCode = kExitBadInput;
                 break;

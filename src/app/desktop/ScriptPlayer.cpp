@@ -17,9 +17,10 @@ bool ScriptPlayer::Due(const sim::InputAction& a, const engine::World& world) co
     return world.clocks().unscaledTime + 1e-9 >= *a.seconds;
 }
 
-bool ScriptPlayer::BeforeFrame(engine::World& world, PressFlashes& flashes, double now, std::string& error) {
+bool ScriptPlayer::BeforeFrame(engine::World& world, PressFlashes& flashes, double now, const KeyHandler& key,
+                               std::string& error) {
     engine::InputState& input = world.input();
-    for (engine::KeyCode k : releaseNext_) input.QueueKey(k, false);
+    for (engine::KeyCode k : releaseNext_) key(k, false);
     releaseNext_.clear();
     // Frame numbers and times only compare during the run: every frame, the actions that have
     // come due apply in the order the script lists them.
@@ -31,13 +32,13 @@ bool ScriptPlayer::BeforeFrame(engine::World& world, PressFlashes& flashes, doub
         const std::string where = fileName_ + ":" + std::to_string(a.line) + ": ";
         switch (a.kind) {
             case sim::InputAction::Kind::Press:
-                input.QueueKey(a.key, true);
+                key(a.key, true);
                 break;
             case sim::InputAction::Kind::Release:
-                input.QueueKey(a.key, false);
+                key(a.key, false);
                 break;
             case sim::InputAction::Kind::Tap:
-                input.QueueKey(a.key, true);
+                key(a.key, true);
                 releaseNext_.push_back(a.key);
                 break;
             case sim::InputAction::Kind::Click: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,20 @@ class PressFlashes;
 /// action at t seconds applies to the first frame that starts at or after t seconds of the
 /// world's unscaled time, one at `@N` to frame N. Clicks go through the same pointer path as
 /// the mouse (a press and a release at the object's centre), so whatever is drawn on top there
-/// gets them.
+/// gets them; keys go through the app's own key handling, so Escape pauses as it does from the
+/// keyboard.
 class ScriptPlayer {
 public:
+    /// What a key press or release does (the app's keyboard path).
+    using KeyHandler = std::function<void(engine::KeyCode key, bool down)>;
+
     ScriptPlayer() = default;
     ScriptPlayer(std::vector<sim::InputAction> actions, std::string fileName);
 
     /// Queues the input of the actions due in the frame about to run. False with `error`
     /// (naming the script's line) when a click or call finds nothing to act on.
-    bool BeforeFrame(engine::World& world, PressFlashes& flashes, double now, std::string& error);
+    bool BeforeFrame(engine::World& world, PressFlashes& flashes, double now, const KeyHandler& key,
+                     std::string& error);
     bool finished() const { return doneCount_ == actions_.size() && releaseNext_.empty(); }
 
 private:

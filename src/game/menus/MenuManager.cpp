@@ -92,6 +92,13 @@ bool IsTestLevel() {
     return GameManager::Instance && GameManager::Instance->isTestLevel;
 }
 
+/// A HUD counter: "x" and the number ("x12").
+std::string Count(int n) {
+    std::string text = "x";
+    text += std::to_string(n);
+    return text;
+}
+
 }  // namespace
 
 // ---- life cycle ----------------------------------------------------------------------------
@@ -150,9 +157,9 @@ void MenuManager::Start() {
 // ---- the HUD -------------------------------------------------------------------------------
 
 void MenuManager::Update() {
-    SetLabels(txtStars, "x" + std::to_string(GlobalValue::SavedCoins()));
+    SetLabels(txtStars, Count(GlobalValue::SavedCoins()));
     const bool test = IsTestLevel();
-    SetLabels(txtLives, test ? std::string("Test level") : "x" + std::to_string(GlobalValue::SavedLive()));
+    SetLabels(txtLives, test ? std::string("Test level") : Count(GlobalValue::SavedLive()));
     if (Text* bullets = txtBullet.get())
         bullets->text = test ? "Test Level" : std::to_string(GlobalValue::Bullets());
 

@@ -7,10 +7,7 @@
 //   JetpackThrustStep, JetpackEffectsStep, UseJetpack      the jetpack
 //   CheckWallSlide, WallJump, CheckLowLedge, CheckLedge    wall slide and ledges
 //   Ride                                                   riding moving platforms
-//   IsFlowerMonster, EnterJumpZone, LeaveJumpZone          enemies and jump zones
 //   ActiveJetpack                                          the jetpack
-//   RangeAttack, MeleeAttack                               attacks
-//   CheckBlockBrick                                        hittable blocks (the head bump)
 
 #include "game/player/PlayerController.h"
 

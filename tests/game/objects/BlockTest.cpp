@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/objects/Block.h"
 #include "game/objects/LevelObjectsScene.h"
+#include "game/objects/SimpleEnemy.h"
 #include "game/objects/SimpleProjectile.h"
 
 using namespace engine;
@@ -94,6 +95,21 @@ TEST_F(BlockScene, AHitHurtsEnemiesOnBesideAndBelowTheBlockButNotFurther) {
         EXPECT_EQ(hits[0].force, Vector2(0, push));
         EXPECT_EQ(hits[0].instigator, blockObject->id());
     }
+}
+
+TEST_F(BlockScene, AnEnemyStandingOnTheBlockDiesOnceWhenThePlayerBumpsItFromBelow) {
+    // A walking enemy, standing still on the block; it has two shapes (capsule and box) in the
+    // strike's reach, and dies once.
+    Load(Brick(kNoTreasure + R"(, "maxHit": 3)") +
+         Placed("enemy", "Enemy Walker", 20, 3.5f, R"({"SimpleEnemy": {"moveSpeed": 0}})"));
+    Player()->transform().position(Vector3(20, 0, 0));
+    Step(10);
+    ClearSounds();
+    Player()->Jump(-1);
+    Step(30);
+    EXPECT_EQ(TheBlock()->currentHitLeft, 2);
+    EXPECT_TRUE(Get<SimpleEnemy>("Enemy Walker")->isDead);
+    EXPECT_EQ(Sfx("enemy_die"), 1);
 }
 
 TEST_F(BlockScene, ARewardedLastHitBreaksSilently) {

@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "game/level/GlobalValue.h"
 #include "game/objects/LevelObjectsScene.h"
+#include "game/objects/SimpleEnemy.h"
 #include "game/objects/SimpleProjectile.h"
 #include "game/player/MeleeAttack.h"
 #include "game/player/RangeAttack.h"
@@ -87,6 +88,17 @@ TEST_F(AttackScene, ABulletIsSpentAtThePressAndLaunchedAfterTheFireDelayInTheFac
         Simulate(0.2);
         EXPECT_NEAR(b.transform().position().x - x0, facing * b.Speed * 0.2f, 0.05f);
     }
+}
+
+TEST_F(AttackScene, AThrownBulletKillsAnEnemyAhead) {
+    Load(objects_test::Placed("enemy", "Enemy Walker", 6, 0, R"({"SimpleEnemy": {"moveSpeed": 0}})"));
+    ClearSounds();
+    Player()->RangeAttack();
+    Simulate(1);
+    EXPECT_TRUE(Get<SimpleEnemy>("Enemy Walker")->isDead);
+    EXPECT_EQ(Sfx("projectile_hit"), 1);
+    EXPECT_EQ(Bullets(), 0) << "the bullet ended on the enemy";
+    EXPECT_FALSE(Player()->isDead);
 }
 
 TEST_F(AttackScene, TheAttackCommandsAreRefusedInTheModesThatForbidThem) {

@@ -61,6 +61,20 @@ bool UsableShape(const Collider& c) {
     return false;
 }
 
+/// The direction of the part of a move in which a contact happened, the way character
+/// controllers report it: a move is an upward pass, a sideways pass and a downward pass, so a
+/// ceiling met while rising reports straight up (0, 1, 0), ground met while falling straight down,
+/// and anything else the horizontal direction of the move (the whole move's direction when it has
+/// no horizontal part).
+Vector3 PassDirection(const Vector3& displacement, const Vector3& normal) {
+    constexpr float kFacing = 0.5f; // a surface turned more than 60 degrees from vertical
+    if (displacement.y > 0 && normal.y < -kFacing) return Vector3::up();
+    if (displacement.y < 0 && normal.y > kFacing) return Vector3::down();
+    const Vector3 side(displacement.x, 0, displacement.z);
+    if (side.sqrMagnitude() > 1e-12f) return side.normalized();
+    return displacement.sqrMagnitude() > 0 ? displacement.normalized() : Vector3::zero();
+}
+
 /// Calls `fn(component)` for every component of the object, by id, so callbacks that add or
 /// remove components cannot invalidate the walk.
 template <class F>
@@ -418,7 +432,6 @@ CollisionFlags PhysicsSystem::MoveCapsule(CharacterController& cc, const Vector3
     // Contacts go to the mover's components as they happened; copy them first, since a handler
     // may move the capsule again.
     if (!contacts_.empty()) {
-        const Vector3 dir = displacement.magnitude() > 0 ? displacement.normalized() : Vector3::zero();
         const size_t n = contacts_.size();
         // A move rarely touches more than a few shapes; the fixed buffer keeps a frame free of
         // allocation and the vector takes the rest.
@@ -428,7 +441,7 @@ CollisionFlags PhysicsSystem::MoveCapsule(CharacterController& cc, const Vector3
         ControllerColliderHit* hits = n > 16 ? overflow.data() : fixed;
         for (size_t i = 0; i < n; ++i) {
             const CapsuleContact& c = contacts_[i];
-            hits[i] = {c.point, c.normal, c.moveDirection.sqrMagnitude() > 0 ? c.moveDirection : dir, c.moveLength,
+            hits[i] = {c.point, c.normal, PassDirection(displacement, c.normal), c.moveLength,
                        ObjectId::FromPacked(c.shapeUserData), cc.id()};
         }
         GameObject& self = cc.gameObject();

@@ -52,7 +52,9 @@ struct RaycastHit2D {
 struct ControllerColliderHit {
     Vector3 point;
     Vector3 normal;
-    /// The requested displacement of the move, normalised.
+    /// The direction of the pass of the move in which the contact happened: (0, 1, 0) for a
+    /// ceiling met while rising, (0, −1, 0) for ground met while falling, else the horizontal
+    /// direction of the move, normalised.
     Vector3 moveDirection;
     /// The requested displacement's length.
     float moveLength = 0;

@@ -126,6 +126,41 @@ TEST_F(PhysicsComponents, CapsuleContactsGoToTheMoversComponentsDuringTheMove) {
     EXPECT_NEAR(cc->transform().position().x, 2.5f - 0.5f - cc->skinWidth, 0.02f);
 }
 
+/// Keeps the move direction of every contact its capsule reports.
+class ContactDirections : public Component {
+public:
+    std::vector<std::pair<std::string, Vector3>> seen;
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override {
+        if (GameObject* o = hit.gameObject()) seen.emplace_back(o->name(), hit.moveDirection);
+    }
+};
+REGISTER_COMPONENT(ContactDirections, "TestContactDirections") {}
+
+TEST_F(PhysicsComponents, ContactsReportTheDirectionOfThePassTheyHappenedIn) {
+    // A ceiling 1 above the capsule's head, a wall to the right, the floor below.
+    Box("Ceiling", {0, 3.5f, 0}, {20, 1, 4});
+    Box("Wall", {2, 1, 0}, {1, 6, 4});
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 4});
+    CharacterController* cc = Capsule("Hero", {0, 0.1f, 0});
+    auto* seen = cc->gameObject().AddComponent<ContactDirections>();
+    Step(1, 0.02);
+    auto directionOf = [&](const std::string& name) {
+        for (const auto& [who, d] : seen->seen) {
+            if (who == name) return d;
+        }
+        return Vector3(99, 99, 99);
+    };
+    // Rising diagonally: the ceiling is met in the upward pass, straight up (a head bump).
+    cc->Move({0.3f, 2, 0});
+    EXPECT_EQ(directionOf("Ceiling"), Vector3(0, 1, 0));
+    // Sideways into the wall: the horizontal direction of the move.
+    seen->seen.clear();
+    cc->Move({3, -2, 0});
+    EXPECT_EQ(directionOf("Wall"), Vector3(1, 0, 0));
+    // Falling onto the floor: straight down.
+    EXPECT_EQ(directionOf("Floor"), Vector3(0, -1, 0));
+}
+
 TEST_F(PhysicsComponents, AStaticColliderMovedByAScriptMovesItsShape) {
     GameObject* box = Box("Box", {0, 0, 0}, {1, 1, 1});
     Step(1, 0.02);

@@ -216,4 +216,19 @@ TEST_F(BlockScene, ThePlayersHeadAndItsBulletsHitTheBlock) {
     }
 }
 
+TEST_F(BlockScene, AJumpWhileWalkingHitsTheBlockToo) {
+    // Walking right under the block's left edge (x 19.5) and jumping: the rise is a pass of its
+    // own, so the block is met moving straight up even though the whole move is diagonal.
+    Load(Brick(kNoTreasure + R"(, "maxHit": 2)"));
+    Block* block = TheBlock();
+    Player()->transform().position(Vector3(19.4f, 0, 0));
+    Step(5);
+    Player()->MoveRight();
+    Step(6);
+    ASSERT_GT(Player()->velocity.x, 0.5f);
+    Player()->Jump(-1);
+    Step(30);
+    EXPECT_EQ(block->currentHitLeft, 1) << "the bump counted";
+}
+
 }  // namespace

@@ -229,6 +229,11 @@ public:
     /// The finish: the player stops for good and the level's finish chain starts.
     void Victory();
 
+    /// A fatal hit: the hit sound, then death. Nothing once dead.
+    void HitAndDie();
+    /// Death: the first call wins; `disappear` hides the player's object (a flower's bite).
+    void Die(bool disappear);
+
 private:
     /// Step 3 of the frame; false when it ended the frame early.
     bool MovementStep();
@@ -265,8 +270,6 @@ private:
     void CheckEnemyAhead();
     void RaiseStandOnEvent();
     void ContactPlayer(engine::GameObject& touched);
-    void HitAndDie();
-    void Die(bool disappear);
     /// Whether the instigator of a hit is a flower monster (a bitten player vanishes).
     bool IsFlowerMonster(const engine::GameObject* instigator) const;
     /// The jump-zone steps of entering and leaving a trigger volume that carries a jump zone.

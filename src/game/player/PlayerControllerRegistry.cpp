@@ -86,4 +86,6 @@ REGISTER_COMPONENT(PlayerController, "PlayerController") {
     t.Op("UseJetpack", &P::UseJetpack);
     t.Op("RangeAttack", &P::RangeAttack);
     t.Op("MeleeAttack", &P::MeleeAttack);
+    t.Op("HitAndDie", &P::HitAndDie);
+    t.Op("Die", &P::Die);
 }

@@ -132,7 +132,7 @@ std::vector<FigurePart> PoseFigure(const CharacterState& s, float radius, float 
     // 4. Face: an eye on the side seen from the camera, looking the way the figure faces, and
     // a nose at the front; on victory it turns to the camera with both eyes.
     const float eyeY = bodyH * 0.8f;
-    const float eyeSize = r * 0.42f;
+    const float eyeSize = r * 0.6f;
     const Vector3 eyeScale =
         s.dead ? Vector3(eyeSize, eyeSize * 0.2f, eyeSize) : Vector3(eyeSize, eyeSize, eyeSize);
     const PartTint eyeTint = s.dead ? PartTint::Dark : PartTint::EyeWhite;
@@ -144,7 +144,7 @@ std::vector<FigurePart> PoseFigure(const CharacterState& s, float radius, float 
                 Quaternion::identity(), Vector3(1, 1, 1) * (eyeSize * 0.5f));
         }
     } else {
-        const Vector3 eye(f * r * 0.45f * sx, eyeY, -r * 0.8f);
+        const Vector3 eye(f * r * 0.45f * sx, eyeY, -r * 0.85f);
         add(PrimitiveMesh::Sphere, eyeTint, eye, Quaternion::identity(), eyeScale);
         if (!s.dead) {
             add(PrimitiveMesh::Sphere, PartTint::Dark, eye + Vector3(f * eyeSize * 0.3f, 0, -eyeSize * 0.25f),
@@ -173,7 +173,8 @@ std::vector<FigurePart> PoseFigure(const CharacterState& s, float radius, float 
             angle = 10 + 40 * swing * side;
         const float a = angle * Mathf::Deg2Rad;
         const Vector3 dir(f * std::sin(a), -std::cos(a), 0);
-        const Vector3 shoulder(0, bodyH * 0.72f, side * r * 0.95f);
+        // Just inside the body's outline, so the near arm passes behind the eye.
+        const Vector3 shoulder(0, bodyH * 0.72f, side * r * 0.75f);
         Vector3 along = dir;
         if (s.victory) along = Vector3(side * 0.4f, dir.y, 0).normalized();  // a V over the head
         add(PrimitiveMesh::Capsule, PartTint::Limb, shoulder + along * (armLength * 0.5f),

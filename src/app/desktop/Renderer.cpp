@@ -135,7 +135,7 @@ void main() {
     float band = smoothstep(0.03, 0.14, elevation) * (1.0 - smoothstep(0.3, 0.5, elevation));
     float n = 0.5 + 0.25 * sin(azimuth * 6.0) + 0.15 * sin(azimuth * 13.0 + 1.7) + 0.1 * sin(azimuth * 29.0 + 0.4);
     float cloud = band * smoothstep(0.55, 0.8, n + 0.2 * sin(elevation * 40.0 + azimuth * 3.0));
-    fragColor = vec4(mix(color, vec3(1.0), cloud * 0.55), 1.0);
+    fragColor = vec4(mix(color, vec3(1.0), cloud * 0.35), 1.0);
 }
 )";
 

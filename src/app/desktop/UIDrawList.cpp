@@ -27,12 +27,20 @@ constexpr Color kSliderTrack{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr float kSliderInset = 0.15f;  // of the track's height
 // A glyph sprite's symbol fills this much of its image's shorter side.
 constexpr float kGlyphFill = 0.8f;
+// An image this many times wider than high is a plate with an icon at its end, not an icon.
+constexpr float kPlateAspect = 1.6f;
+// Colours brighter than this (relative luminance) count as light.
+constexpr float kLight = 0.7f;
+constexpr Color kDarkGlyph{0.15f, 0.15f, 0.18f, 1.0f};
 
 Color WithAlpha(Color c, float alpha) {
     return {c.r, c.g, c.b, c.a * alpha};
 }
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+float Luminance(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 }
 
 struct Walker {
@@ -52,6 +60,30 @@ struct Walker {
         out.push_back(std::move(item));
     }
 
+    // A glyph sprite is an icon. On a square-ish image the symbol alone is drawn, as large as
+    // the image allows. On a wide one (a button face with a label) the image's colour makes a
+    // plate and the symbol sits at its left end, clear of the label; a symbol too light to
+    // read on a light plate turns dark.
+    void DrawGlyph(const GameObject& o, const engine::Sprite& sprite, Color color, const Rect& rect,
+                   float alpha) {
+        UIDrawItem glyph;
+        glyph.kind = UIDrawItem::Kind::Text;
+        glyph.text = sprite.glyph();
+        glyph.alignment = engine::TextAnchor::MiddleCenter;
+        glyph.source = &o;
+        glyph.color = WithAlpha(Multiply(color, sprite.tint()), alpha);
+        glyph.rect = rect;
+        if (rect.width >= kPlateAspect * rect.height) {
+            Push({UIDrawItem::Kind::Rect, rect, WithAlpha(color, alpha), {}, 0, {}, &o});
+            glyph.rect = Rect(rect.x, rect.y, rect.height, rect.height);
+            if (Luminance(glyph.color) > kLight && Luminance(color) > kLight) {
+                glyph.color = WithAlpha(kDarkGlyph, glyph.color.a);
+            }
+        }
+        glyph.pixelSize = std::min(glyph.rect.width, glyph.rect.height) * kGlyphFill;
+        Push(std::move(glyph));
+    }
+
     void DrawImage(const GameObject& o, const engine::Image& image, const Rect& rect, float alpha) {
         Color color = image.color;
         if (const engine::Button* button = o.GetComponent<engine::Button>();
@@ -59,21 +91,12 @@ struct Walker {
             const bool pressed = button->isPressed() || (flashes && flashes->IsFlashing(o, now, frameNumber));
             color = ButtonTint(color, pressed, button->IsInteractable());
         }
-        if (image.sprite) color = Multiply(color, image.sprite->tint());
-        color = WithAlpha(color, alpha);
         if (image.sprite && !image.sprite->glyph().empty()) {
-            // The sprite's symbol drawn in its place, as large as the image allows.
-            UIDrawItem glyph;
-            glyph.kind = UIDrawItem::Kind::Text;
-            glyph.rect = rect;
-            glyph.color = color;
-            glyph.text = image.sprite->glyph();
-            glyph.pixelSize = std::min(rect.width, rect.height) * kGlyphFill;
-            glyph.alignment = engine::TextAnchor::MiddleCenter;
-            glyph.source = &o;
-            Push(std::move(glyph));
+            DrawGlyph(o, *image.sprite, color, rect, alpha);
             return;
         }
+        if (image.sprite) color = Multiply(color, image.sprite->tint());
+        color = WithAlpha(color, alpha);
         Rect shown = rect;
         if (image.type == engine::ImageType::Filled) shown.width *= engine::Mathf::Clamp01(image.fillAmount);
         Push({UIDrawItem::Kind::Rect, shown, color, {}, 0, engine::TextAnchor::MiddleCenter, &o});

@@ -4,10 +4,14 @@
 
 #include "app/desktop/UIDrawList.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UISystem.h"
 
 namespace desktop {
@@ -137,6 +141,54 @@ TEST(UIDrawList, PressedDisabledHiddenAndFaded) {
         EXPECT_NE(i.source, jump);
         EXPECT_NE(i.source->parent(), jump);
     }
+}
+
+TEST(UIDrawList, GlyphSpritesAreIconsOrPlatesWithAnIcon) {
+    engine::World world({BRAMBLEO_CONTENT_DIR, "", 1280, 720});
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    const engine::Sprite* light = engine::Sprite::Find("desktop test light");
+    if (!light) light = engine::Sprite::Register("desktop test light", engine::Color::white(), "X");
+    const engine::Sprite* red = engine::Sprite::Find("desktop test red");
+    if (!red) red = engine::Sprite::Register("desktop test red", engine::Color(1, 0, 0), "O");
+    auto image = [&](const char* name, Rect r, const engine::Sprite* sprite) {
+        GameObject* o = GameObject::Create(name);
+        o->transform().SetParent(&canvas->transform(), false);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = {r.width, r.height};
+        o->AddComponent<engine::Image>()->sprite = sprite;
+        return o;
+    };
+    const GameObject* icon = image("Icon", {100, 100, 60, 60}, red);
+    const GameObject* plate = image("Plate", {300, 100, 280, 100}, red);
+    const GameObject* lightPlate = image("Light Plate", {300, 300, 280, 100}, light);
+    const std::vector<UIDrawItem> items = BuildUIDrawList();
+
+    // Square: the symbol alone, centred, in the sprite's tint.
+    EXPECT_EQ(ItemOf(items, icon, UIDrawItem::Kind::Rect), nullptr);
+    const UIDrawItem* iconGlyph = ItemOf(items, icon, UIDrawItem::Kind::Text);
+    ASSERT_NE(iconGlyph, nullptr);
+    EXPECT_EQ(iconGlyph->text, "O");
+    EXPECT_FLOAT_EQ(iconGlyph->rect.x, 100);
+    EXPECT_FLOAT_EQ(iconGlyph->pixelSize, 60 * 0.8f);
+    EXPECT_EQ(iconGlyph->color.g, 0.0f);
+    // Wide: a plate in the image's colour, the symbol in the square at its left end, over it.
+    const UIDrawItem* plateRect = ItemOf(items, plate, UIDrawItem::Kind::Rect);
+    const UIDrawItem* plateGlyph = ItemOf(items, plate, UIDrawItem::Kind::Text);
+    ASSERT_NE(plateRect, nullptr);
+    ASSERT_NE(plateGlyph, nullptr);
+    EXPECT_FLOAT_EQ(plateRect->rect.width, 280);
+    EXPECT_EQ(plateRect->color.g, 1.0f);  // the image's white
+    EXPECT_FLOAT_EQ(plateGlyph->rect.x, 300);
+    EXPECT_FLOAT_EQ(plateGlyph->rect.width, 100);
+    EXPECT_GT(plateGlyph, plateRect);
+    EXPECT_EQ(plateGlyph->color.r, 1.0f);  // red stays red on white
+    // A white symbol on a white plate would vanish: it turns dark.
+    const UIDrawItem* lightGlyph = ItemOf(items, lightPlate, UIDrawItem::Kind::Text);
+    ASSERT_NE(lightGlyph, nullptr);
+    EXPECT_LT(lightGlyph->color.r, 0.3f);
 }
 
 }  // namespace

@@ -373,10 +373,10 @@ void PhysicsSystem::WriteBackDynamicBodies() {
 }
 
 void PhysicsSystem::DeliverEvents() {
-    // Copies of the event lists: a callback may run a query or a capsule move, and a later step
-    // (never from inside a callback) replaces the lists.
-    const std::vector<TriggerEvent> triggers = physics_.TriggerEvents();
-    for (const TriggerEvent& e : triggers) {
+    // Copies of the event lists, kept in buffers that keep their capacity: a callback may run a
+    // query or a capsule move while we walk them (a step never runs from inside a callback).
+    triggerBuffer_.assign(physics_.TriggerEvents().begin(), physics_.TriggerEvents().end());
+    for (const TriggerEvent& e : triggerBuffer_) {
         Collider* trigger = ColliderOf(e.trigger.shapeUserData);
         Collider* other = ColliderOf(e.other.shapeUserData);
         // A collider destroyed while inside (or around) the other reports nothing: there is
@@ -397,8 +397,8 @@ void PhysicsSystem::DeliverEvents() {
         deliver(trigger->gameObject(), otherId);
         if (auto* o = static_cast<Collider*>(Object::Find(otherId))) deliver(o->gameObject(), triggerId);
     }
-    const std::vector<CollisionEvent> collisions = physics_.CollisionEvents();
-    for (const CollisionEvent& e : collisions) {
+    collisionBuffer_.assign(physics_.CollisionEvents().begin(), physics_.CollisionEvents().end());
+    for (const CollisionEvent& e : collisionBuffer_) {
         Collider* a = ColliderOf(e.body.shapeUserData);
         Collider* b = ColliderOf(e.other.shapeUserData);
         if (!a || !b) continue;

@@ -80,6 +80,8 @@ private:
     std::vector<ObjectId> dirtyMoves_;  // moved, scaled or changed layer: place the body
     std::vector<ObjectId> dirty2D_;
     std::vector<CapsuleContact> contacts_;
+    std::vector<TriggerEvent> triggerBuffer_;
+    std::vector<CollisionEvent> collisionBuffer_;
     bool writingBack_ = false;
 };
 

@@ -114,8 +114,9 @@ void main() {
 }
 )";
 
-// A gradient from the horizon to the zenith, a little darker below the horizon, with a band of
-// soft clouds above it that turns with the sky's rotation.
+// A gradient from the horizon to the zenith, a little darker below the horizon, with soft
+// clouds above it (value noise, periodic around the horizon so it has no seam) that turn with
+// the sky's rotation.
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 vNdc;
@@ -125,17 +126,39 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uRotation;
 out vec4 fragColor;
+const float kAround = 24.0;  // noise cells around the horizon
+float hash(vec2 p) {
+    p.x = mod(p.x, kAround);
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), u.x),
+               u.y);
+}
+float clouds(vec2 p) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int k = 0; k < 4; ++k) {
+        v += a * noise(p);
+        p = p * 2.0;
+        a *= 0.5;
+    }
+    return v;
+}
 void main() {
     vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w);
     float elevation = asin(clamp(dir.y, -1.0, 1.0));
     vec3 color = elevation >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.7, elevation))
                                   : mix(uHorizon, uGround, smoothstep(0.0, 0.3, -elevation));
-    float azimuth = atan(dir.x, dir.z) + radians(uRotation);
-    float band = smoothstep(0.03, 0.14, elevation) * (1.0 - smoothstep(0.3, 0.5, elevation));
-    float n = 0.5 + 0.25 * sin(azimuth * 6.0) + 0.15 * sin(azimuth * 13.0 + 1.7) + 0.1 * sin(azimuth * 29.0 + 0.4);
-    float cloud = band * smoothstep(0.55, 0.8, n + 0.2 * sin(elevation * 40.0 + azimuth * 3.0));
-    fragColor = vec4(mix(color, vec3(1.0), cloud * 0.35), 1.0);
+    float turn = fract((atan(dir.x, dir.z) + radians(uRotation)) / 6.2831853);
+    float band = smoothstep(0.02, 0.12, elevation) * (1.0 - smoothstep(0.45, 0.8, elevation));
+    float c = clouds(vec2(turn * kAround, elevation * 9.0));
+    float cloud = band * smoothstep(0.48, 0.72, c);
+    fragColor = vec4(mix(color, vec3(1.0), cloud * 0.5), 1.0);
 }
 )";
 

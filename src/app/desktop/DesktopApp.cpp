@@ -241,7 +241,7 @@ bool ReadScript(const std::string& file, ScriptPlayer& out, std::string& error) 
 // window at all. Unless asked for by name, that counts as "no display".
 bool IsHeadlessDriver(const char* driver) {
     const std::string d = driver ? driver : "";
-    return d == "offscreen" || d == "dummy" || d == "evdev";
+    return d == "offscreen" || d == "dummy";
 }
 
 }  // namespace

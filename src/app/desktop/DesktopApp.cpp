@@ -12,10 +12,9 @@
 #include <sstream>
 
 #include "app/desktop/AppOptions.h"
+#include "app/desktop/EventPump.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/GameCommands.h"
-#include "app/desktop/GamepadInput.h"
-#include "app/desktop/InputMapping.h"
 #include "app/desktop/MixerAudioBackend.h"
 #include "app/desktop/Png.h"
 #include "app/desktop/Renderer.h"
@@ -52,176 +51,12 @@ struct Window {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
     }
-    void DrawableSize(int& w, int& h) const {
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
-    }
+    void DrawableSize(int& w, int& h) const { desktop::DrawableSize(window, w, h); }
 };
 
 double Seconds(Uint64 ticks) {
     return double(ticks) / double(SDL_GetPerformanceFrequency());
 }
-
-/// Everything the loop reads from SDL's event queue goes through here.
-class EventPump {
-public:
-    EventPump(engine::World& world, Window& window, PressFlashes& flashes, IGameCommands& commands)
-        : world_(world), window_(window), flashes_(flashes), commands_(commands) {}
-    ~EventPump() {
-        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    }
-
-    /// Handles the events that arrived since the last frame; false once the player closed the
-    /// window.
-    bool Poll(double now) {
-        now_ = now;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) return false;
-            Handle(e);
-        }
-        gamepad_.Frame(commands_);
-        return true;
-    }
-
-    /// A key went down or up: F11 switches full screen, Escape pauses or resumes; every key
-    /// also reaches the engine (the game's keyboard path reads it there).
-    void Key(engine::KeyCode key, bool down) {
-        if (down && key == engine::KeyCode::F11) ToggleFullscreen();
-        if (down && key == engine::KeyCode::Escape) commands_.TogglePause();
-        world_.input().QueueKey(key, down);
-    }
-
-private:
-    engine::Vector2 MousePoint(int x, int y) const {
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window_.window, &ww, &wh);
-        window_.DrawableSize(dw, dh);
-        return WindowToScreen(x, y, ww, wh, dw, dh);
-    }
-    engine::Vector2 TouchPoint(float x, float y) const {
-        int dw = 0, dh = 0;
-        window_.DrawableSize(dw, dh);
-        return TouchToScreen(x, y, dw, dh);
-    }
-    void Press(int pointerId, engine::Vector2 p) {
-        if (const engine::GameObject* button = PressFlashes::ButtonAt(p)) {
-            flashes_.Pressed(*button, now_, world_.clocks().frameCount + 1);
-        }
-        world_.input().QueuePointer({pointerId, true, p});
-    }
-
-    void FocusLost() {
-        // Held keys, fingers and buttons let go, and a level in play pauses, so the player who
-        // comes back finds the pause panel rather than a run that went on without them.
-        world_.input().ReleaseAll();
-        fingers_.Clear();
-        gamepad_.ReleaseAll(commands_);
-        if (LevelIsPlaying() && !LevelIsPaused(world_)) PauseLevel(world_, true);
-    }
-
-    void ToggleFullscreen() {
-        const bool full = (SDL_GetWindowFlags(window_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            engine::Log::Warning(std::string("Full screen refused: ") + SDL_GetError());
-        }
-    }
-
-    void Handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
-                // Only a focus that was had can be lost: a window that never got it (a virtual
-                // display without a window manager) keeps playing.
-                if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
-                    hadFocus_) {
-                    FocusLost();
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.repeat) break;  // held keys are held; the engine needs no repeats
-                Key(KeyFromScancode(e.key.keysym.scancode), down);
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (IsSyntheticMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
-                const engine::Vector2 p = MousePoint(e.button.x, e.button.y);
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    Press(0, p);
-                else
-                    world_.input().QueuePointer({0, false, p});
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                if (IsSyntheticMouse(e.motion.which)) break;
-                world_.input().QueuePointerMove(0, MousePoint(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-                if (IsSyntheticTouch(e.tfinger.touchId)) break;
-                Press(fingers_.Press(e.tfinger.fingerId), TouchPoint(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERUP: {
-                if (IsSyntheticTouch(e.tfinger.touchId)) break;
-                if (const int id = fingers_.Release(e.tfinger.fingerId)) {
-                    world_.input().QueuePointer({id, false, TouchPoint(e.tfinger.x, e.tfinger.y)});
-                }
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (IsSyntheticTouch(e.tfinger.touchId)) break;
-                if (const int id = fingers_.Find(e.tfinger.fingerId)) {
-                    world_.input().QueuePointerMove(id, TouchPoint(e.tfinger.x, e.tfinger.y));
-                }
-                break;
-            case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                    if (pads_.count(id)) {
-                        SDL_GameControllerClose(pad);  // already open (reported at start and again)
-                    } else {
-                        pads_[id] = pad;
-                        const char* name = SDL_GameControllerName(pad);
-                        engine::Log::Info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
-                    }
-                }
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED: {
-                const SDL_JoystickID id = e.cdevice.which;
-                gamepad_.RemovePad(id, commands_);
-                if (const auto it = pads_.find(id); it != pads_.end()) {
-                    SDL_GameControllerClose(it->second);
-                    pads_.erase(it);
-                    engine::Log::Info("Gamepad disconnected");
-                }
-                break;
-            }
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP:
-                gamepad_.Button(e.cbutton.which, SDL_GameControllerButton(e.cbutton.button),
-                                e.type == SDL_CONTROLLERBUTTONDOWN, commands_);
-                break;
-            case SDL_CONTROLLERAXISMOTION:
-                gamepad_.Axis(e.caxis.which, SDL_GameControllerAxis(e.caxis.axis), e.caxis.value);
-                break;
-            default:
-                break;
-        }
-    }
-
-    engine::World& world_;
-    Window& window_;
-    PressFlashes& flashes_;
-    IGameCommands& commands_;
-    FingerPointers fingers_;
-    GamepadInput gamepad_;
-    std::map<SDL_JoystickID, SDL_GameController*> pads_;
-    bool hadFocus_ = false;
-    double now_ = 0;
-};
 
 bool ReadScript(const std::string& file, ScriptPlayer& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
@@ -275,6 +110,14 @@ int RunDesktopApp(const std::vector<std::string>& args, std::ostream& out, std::
         out << "brambleo: the content has no " << scene << " yet; opening \"" << kFallbackScene
             << "\" (choose a scene with --scene NAME)\n";
         scene = kFallbackScene;
+    }
+    if (!options.screenshot.empty()) {
+        const std::filesystem::path folder = std::filesystem::absolute(options.screenshot).parent_path();
+        if (!std::filesystem::is_directory(folder)) {
+            err << "brambleo: --screenshot " << options.screenshot << ": no folder " << folder.string()
+                << "\n";
+            return kExitBadInput;
+        }
     }
     ScriptPlayer script;
     if (!options.input.empty() && !ReadScript(options.input, script, error)) {
@@ -351,7 +194,7 @@ int RunDesktopApp(const std::vector<std::string>& args, std::ostream& out, std::
 
         PressFlashes flashes;
         LevelCommands commands;
-        EventPump events(world, window, flashes, commands);
+        EventPump events(world, window.window, flashes, commands);
         FramePacer pacer(1.0 / kTargetFrameRate, vsync);
         const Uint64 start = SDL_GetPerformanceCounter();
         double now = 0;

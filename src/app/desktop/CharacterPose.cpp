@@ -174,11 +174,17 @@ std::vector<FigurePart> PoseFigure(const CharacterState& s, float radius, float 
         const float a = angle * Mathf::Deg2Rad;
         const Vector3 dir(f * std::sin(a), -std::cos(a), 0);
         // Just inside the body's outline, so the near arm passes behind the eye.
-        const Vector3 shoulder(0, bodyH * 0.72f, side * r * 0.75f);
+        Vector3 shoulder(0, bodyH * 0.72f, side * r * 0.75f);
         Vector3 along = dir;
-        if (s.victory) along = Vector3(side * 0.4f, dir.y, 0).normalized();  // a V over the head
-        add(PrimitiveMesh::Capsule, PartTint::Limb, shoulder + along * (armLength * 0.5f),
-            Quaternion::FromToRotation(Vector3::up(), along), {armThick, armLength * 0.5f, armThick});
+        float length = armLength;
+        if (s.victory) {
+            // Facing the camera: the arms stand out from both sides in a V over the head.
+            shoulder = Vector3(side * r * 0.8f, bodyH * 0.7f, -r * 0.3f);
+            along = Vector3(side * 0.55f, 0.84f, 0).normalized();
+            length = h * 0.45f;  // raised high, well clear of the head
+        }
+        add(PrimitiveMesh::Capsule, PartTint::Limb, shoulder + along * (length * 0.5f),
+            Quaternion::FromToRotation(Vector3::up(), along), {armThick, length * 0.5f, armThick});
     }
 
     // 6. Feet: stepping forward and back with the distance walked, lifted in turn.

@@ -320,11 +320,7 @@ bool ContentLibrary::LoadScene(const std::filesystem::path& file, Scene& scene, 
     try {
         ContentLoader loader(*this, file);
         std::vector<std::unique_ptr<GameObject>> roots = loader.LoadSceneObjects();
-        for (auto& root : roots) {
-            const bool active = root->activeSelf();
-            scene.AddRoot(std::move(root));
-            (void)active;
-        }
+        for (auto& root : roots) scene.AddRoot(std::move(root));
         return true;
     } catch (const ContentError& e) {
         error = e.what();

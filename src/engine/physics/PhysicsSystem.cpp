@@ -321,12 +321,11 @@ void PhysicsSystem::Sync2D(Collider2D& c) {
 
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
     const uint64_t key = component.id().Packed();
-    if (auto* cc = dynamic_cast<CharacterController*>(&component)) {
+    if (dynamic_cast<CharacterController*>(&component)) {
         if (auto it = capsules_.find(key); it != capsules_.end()) {
             physics_.DestroyBody(it->second.body);
             capsules_.erase(it);
         }
-        (void)cc;
         return;
     }
     if (dynamic_cast<Collider*>(&component) || dynamic_cast<Rigidbody*>(&component)) {

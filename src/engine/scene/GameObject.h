@@ -114,7 +114,6 @@ private:
     friend class World;
     friend class Scene;
     friend class Transform;
-    friend class ContentLoader;
     friend class GameObjectAccess;
 
     template <class T>

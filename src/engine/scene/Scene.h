@@ -28,7 +28,6 @@ private:
     friend class World;
     friend class GameObject;
     friend class Transform;
-    friend class ContentLoader;
     friend class ContentLibrary;
 
     void AddRoot(std::unique_ptr<GameObject> root, int index = -1);
